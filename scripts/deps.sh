@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, whatever the build, the app and the tests need and the
+# machine lacks. Safe to run again: it does nothing when everything is there.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config juce-modules-source
+    libasound2-dev libfreetype-dev libfontconfig-dev libcurl4-openssl-dev
+    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev
+    libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev
+    libsoxr-dev libgtest-dev libbenchmark-dev libfftw3-dev
+    xvfb xauth
+    fonts-noto-cjk-extra python3 python3-fonttools librsvg2-bin
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

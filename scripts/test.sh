@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice: once as a plain
+# debug build, once under AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a
+# real window get one from Xvfb. Ends with CTest's summary of the sanitizer run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBER_BUILD_APP=ON
+cmake --build build/debug -j "$jobs"
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBER_SANITIZE=ON \
+      -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_BENCH=OFF
+cmake --build build/asan -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+xvfb() { xvfb-run -a -s "-screen 0 1280x800x24" "$@"; }
+
+status=0
+xvfb ctest --test-dir build/debug --output-on-failure -j "$jobs" || status=1
+xvfb ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+exit $status

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/UserFolders.h"
+
+namespace
+{
+    juce::JUCEApplicationBase* noApplication() { return nullptr; }
+}
+
+int main (int argc, char** argv)
+{
+    // JUCE treats a process with an application factory as a standalone app and only then
+    // sets up Xlib for threads and installs its X error handlers; without them the first
+    // harmless X error under Xvfb ends the process.
+    juce::JUCEApplicationBase::createInstance = &noApplication;
+
+    ::testing::InitGoogleTest (&argc, argv);
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    // Nothing a test does may reach the real home folder.
+    const juce::TemporaryFile home;
+    home.getFile().createDirectory();
+    platform::setUserFoldersRootForTesting (home.getFile());
+
+    const auto result = RUN_ALL_TESTS();
+
+    juce::DeletedAtShutdown::deleteAll();
+    home.getFile().deleteRecursively();
+    return result;
+}

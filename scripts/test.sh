@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: once as a plain
-# debug build, once under AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a
-# real window get one from Xvfb. Ends with CTest's summary of the sanitizer run.
+# debug build with g++, once with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The second build also holds the fuzz targets: the suite replays their corpora and fuzzes each
+# for a short while. Tests that need a real window get one from Xvfb. Ends with CTest's summary
+# of the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,8 +13,9 @@ jobs=$(nproc)
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBER_BUILD_APP=ON
 cmake --build build/debug -j "$jobs"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBER_SANITIZE=ON \
-      -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_BENCH=OFF
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DAMBER_SANITIZE=ON -DAMBER_FUZZ=ON -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_BENCH=OFF
 cmake --build build/asan -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"

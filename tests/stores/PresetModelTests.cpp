@@ -262,10 +262,10 @@ TEST_F (StoresTest, RelinkConsultsEveryIROnTheVolumeNotTheNarrowedList)
     records[0] = PedalVolume::makeRecord ("UsesHall", hall);
     records[1] = PedalVolume::makeRecord ("UsesPlate", plate);
     records[2] = PedalVolume::makeRecord ("UsesGone", plate);
-    records[2].setIRName ("Gone");
+    records[2].irIdentity[0] ^= 0xff;   // an IR that is on no volume
     volume->writeBank (records, false);
     ASSERT_TRUE (presets().loadPresetFiles());
-    records[2] = presets().records[2];
+    ASSERT_NE (presets().records[2].getIRId(), 0);
 
     // A search narrowed the list to Hall only; Hall was then renamed to Cathedral.
     auto cathedral = volume->getIRFolder().getChildFile ("Cathedral.hrir");

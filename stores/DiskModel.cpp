@@ -5,7 +5,7 @@
 #include "stores/DeviceFiles.h"
 #include "stores/DeviceRoot.h"
 #include "stores/HrirHeader.h"
-#include "stores/HrirToWav.h"
+#include "stores/HrirCodec.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,9 +1,6 @@
 #include "stores/IREncoder.h"
 
-#include "stores/ConvolutionStage.h"
-#include "stores/HrirHeader.h"
-#include "stores/IRCodecLock.h"
-#include "stores/IRStatistics.h"
+#include "stores/HrirCodec.h"
 
 #include <cmath>
 #include <cstdio>
@@ -110,63 +107,7 @@ bool encodeIRImage (const float* interleaved, int frames, int channels, juce::Me
 
 void encodePreparedIR (const PreparedIR& ir, juce::MemoryBlock& image)
 {
-    const IRCodecLock codec;
-    ConvolutionStage::setUpStages();
-
-    const auto* samples = ir.samples.data();
-    const auto channels = ir.channels;
-
-    analyseIR (samples, ir.frames, channels);
-
-    for (int k = 0; k < 3; ++k)
-        ConvolutionStage::getStage (k).setIR (samples + (size_t) ConvolutionStage::getStartFrame (k) * (size_t) channels,
-                                              channels, 0);
-
-    auto& tail = ConvolutionStage::getStage (3);
-    tail.setIR (samples + (size_t) hrirFixedStageFrames * (size_t) channels, channels, ir.frames - hrirFixedStageFrames);
-
-    juce::uint32 words[hrirHeaderWords];
-    makeHeaderWords (words);
-
-    // Words 0 and 15 to 63 keep the generator's values; the fields take words 1 to 14.
-    auto header = HrirHeader::fromPlainWords (words);
-    header.statistics = getIRStatistics();
-    header.flagByte = 1;
-    header.channels = (juce::int8) tail.channelPasses;
-    header.tailPartitions = (juce::int16) tail.partitions;
-
-    juce::int64 blockBytesSum = 0;
-
-    for (int k = 0; k < ConvolutionStage::numStages; ++k)
-    {
-        header.stageBytes[k] = (juce::uint32) ConvolutionStage::getStage (k).getBlockBytes();
-        blockBytesSum += header.stageBytes[k];
-    }
-
-    header.tailLength = (juce::uint32) tail.usedLength;
-    header.spectrumBytes = (juce::uint32) (2 * blockBytesSum);
-    header.sampleRate = hrirSampleRate;
-    header.flagWord = 2;
-
-    image.setSize ((size_t) (hrirHeaderBytes + header.channels * blockBytesSum), false);
-    auto* out = static_cast<char*> (image.getData());
-    header.toStoredBytes (out);
-
-    auto offset = (size_t) hrirHeaderBytes;
-
-    for (int k = 0; k < ConvolutionStage::numStages; ++k)
-    {
-        const auto& stage = ConvolutionStage::getStage (k);
-        const auto blockBytes = (size_t) stage.getBlockBytes();
-
-        // A mono stage-3 block longer than one area runs on into the second, which follows it.
-        for (int c = 0; c < header.channels; ++c)
-        {
-            std::memcpy (out + offset, stage.getChannelArea (c), blockBytes);
-            offset += blockBytes;
-        }
-    }
-
-    jassert (offset == image.getSize());
-    scrambleWords (out + hrirHeaderBytes, image.getSize() - hrirHeaderBytes);
+    const auto encoded = encodeIR (ir.samples.data(), ir.frames, ir.channels, image);
+    jassert (encoded);   // prepareIR always leaves enough frames of one or two channels
+    juce::ignoreUnused (encoded);
 }

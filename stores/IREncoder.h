@@ -29,8 +29,7 @@ struct PreparedIR
     values that are not finite or no sound at all (the gain would not be finite). */
 bool prepareIR (const float* interleaved, int frames, int channels, PreparedIR& result, juce::String& error);
 
-/** Encodes a prepared IR into the bytes of a ".hrir" file: header, then the stages' spectra, every
-    word scrambled. Holds the codec for its run. */
+/** Encodes a prepared IR into the bytes of a ".hrir" file with the codec's encodeIR. */
 void encodePreparedIR (const PreparedIR& ir, juce::MemoryBlock& image);
 
 /** prepareIR followed by encodePreparedIR. */

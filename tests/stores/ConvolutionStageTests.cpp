@@ -94,7 +94,7 @@ TEST (ConvolutionStageSetIR, EveryStoredSpectrumHasRealDCAndNyquist)
 {
     std::mt19937 rng (3);
     std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> samples (2 * 40000);
+    std::vector<float> samples (2 * 4 * 16384);
     for (auto& s : samples)
         s = dist (rng);
 

@@ -1,0 +1,120 @@
+#include "stores/DeviceFiles.h"
+
+#include <atomic>
+
+namespace DeviceFiles
+{
+
+namespace
+{
+    std::atomic<juce::int64> writeLimit { -1 };
+
+    // Returns how many of the bytes may be written under the simulated limit.
+    size_t allowedBytes (size_t wanted)
+    {
+        auto limit = writeLimit.load();
+
+        if (limit < 0)
+            return wanted;
+
+        const auto allowed = (size_t) juce::jmin ((juce::int64) wanted, limit);
+        writeLimit = limit - (juce::int64) allowed;
+        return allowed;
+    }
+
+    bool writeAndSync (juce::FileOutputStream& out, const void* data, size_t numBytes)
+    {
+        const auto allowed = allowedBytes (numBytes);
+
+        if (allowed > 0 && ! out.write (data, allowed))
+            return false;
+
+        out.flush();
+        return allowed == numBytes && out.getStatus().wasOk();
+    }
+}
+
+juce::MemoryBlock readStart (const juce::File& file, size_t maxBytes)
+{
+    juce::MemoryBlock block;
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return block;
+
+    block.setSize (maxBytes, true);
+    const auto got = in.read (block.getData(), (int) maxBytes);
+    block.setSize ((size_t) juce::jmax (0, got));
+    return block;
+}
+
+uint32_t readWord (const juce::File& file, int offset)
+{
+    const auto start = readStart (file, (size_t) offset + 4);
+
+    if (start.getSize() < (size_t) offset + 4)
+        return 0;
+
+    return juce::ByteOrder::littleEndianInt (static_cast<const char*> (start.getData()) + offset);
+}
+
+bool overwrite (const juce::File& file, juce::int64 offset, const void* data, size_t numBytes)
+{
+    if (! file.getParentDirectory().isDirectory())
+        return false;
+
+    juce::FileOutputStream out (file);   // opens an existing file without truncating it
+
+    if (! out.openedOk() || ! out.setPosition (offset))
+        return false;
+
+    return writeAndSync (out, data, numBytes);
+}
+
+bool writeWhole (const juce::File& file, const void* data, size_t numBytes)
+{
+    if (! file.getParentDirectory().isDirectory())
+        return false;
+
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
+        return false;
+
+    return writeAndSync (out, data, numBytes);
+}
+
+bool replaceWhole (const juce::File& target, const void* data, size_t numBytes)
+{
+    const auto folder = target.getParentDirectory();
+
+    if (! folder.isDirectory())
+        return false;
+
+    const auto fresh = folder.getNonexistentChildFile (target.getFileName() + ".new", "", false);
+
+    if (! writeWhole (fresh, data, numBytes) || ! fresh.replaceFileIn (target))
+    {
+        fresh.deleteFile();
+        return false;
+    }
+
+    return true;
+}
+
+bool copy (const juce::File& source, const juce::File& target)
+{
+    juce::MemoryBlock data;
+
+    if (! source.loadFileAsData (data))
+        return false;
+
+    return writeWhole (target, data.getData(), data.getSize());
+}
+
+void setWriteLimitForTesting (juce::int64 bytesBeforeFailure)
+{
+    writeLimit = bytesBeforeFailure;
+}
+
+} // namespace DeviceFiles

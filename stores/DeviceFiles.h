@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+/**
+    Reading and writing the pedal's small binary files.
+
+    The pedal's volume can be unplugged at any moment, so every write reports whether all of
+    its bytes reached the device: the data is flushed (which syncs it to the device) and the
+    file closed before the write counts as done.
+*/
+namespace DeviceFiles
+{
+    /** Up to maxBytes from the start of a file; fewer when the file is shorter, none when it
+        cannot be opened. */
+    juce::MemoryBlock readStart (const juce::File& file, size_t maxBytes);
+
+    /** The little-endian 32-bit word at a byte offset, or 0 when the file does not hold it
+        (missing, unreadable or too short). */
+    uint32_t readWord (const juce::File& file, int offset);
+
+    /** Overwrites bytes of an existing file in place from offset, without truncating it; the
+        file is created when missing (its folder is not). True when every byte was written
+        and synced. */
+    bool overwrite (const juce::File& file, juce::int64 offset, const void* data, size_t numBytes);
+
+    /** Writes a file that does not exist yet, or replaces one, with exactly these bytes. True
+        when every byte was written and synced; a failed write leaves a partial file behind. */
+    bool writeWhole (const juce::File& file, const void* data, size_t numBytes);
+
+    /** Writes the bytes to a new file beside target and then renames it over target, so that an
+        interruption leaves either the old file or the new one. */
+    bool replaceWhole (const juce::File& target, const void* data, size_t numBytes);
+
+    /** Copies a file through the same write path as the other operations. */
+    bool copy (const juce::File& source, const juce::File& target);
+
+    /** Simulates a device that goes away: after this many more bytes every write fails (the
+        write that crosses the limit is cut there). A negative value removes the limit. For tests. */
+    void setWriteLimitForTesting (juce::int64 bytesBeforeFailure);
+}

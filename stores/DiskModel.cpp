@@ -1,0 +1,419 @@
+#include "stores/DiskModel.h"
+
+#include "app/ConstVar.h"
+#include "platform/UserFolders.h"
+#include "stores/DeviceFiles.h"
+#include "stores/DeviceRoot.h"
+#include "stores/HrirHeader.h"
+#include "stores/HrirCodec.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+std::atomic<DiskModel*> DiskModel::instance { nullptr };
+
+namespace
+{
+    constexpr int favouritesHeaderBytes = 16;
+
+    juce::File favouritesFile()
+    {
+        return juce::File (getDeviceRootPath() + "SYS/FavIR.bin");
+    }
+
+    // Length in seconds from a header as the list computes it. Headers of damaged or foreign
+    // files may hold a zero rate or channel count: those give 0 (shown as the minimum).
+    double headerLengthSeconds (const HrirHeader& header)
+    {
+        const auto k = header.channels == 1 ? 4.0 : 2.0;
+        const auto divisor = (double) header.sampleRate * (double) header.channels * k;
+
+        if (divisor == 0.0)
+            return 0.0;
+
+        return 4.0 * (double) header.getLengthInFrames() / divisor;
+    }
+
+    void adjustSelectedRowForRemoval (int removedIndex)
+    {
+        auto* constants = ConstVar::getInstance();
+
+        if (removedIndex < constants->selectedIRRow)
+            --constants->selectedIRRow;
+    }
+}
+
+//==============================================================================
+DiskModel::DiskModel() = default;
+
+DiskModel::~DiskModel()
+{
+    auto* self = this;
+    instance.compare_exchange_strong (self, nullptr);
+}
+
+DiskModel* DiskModel::getInstance()
+{
+    if (auto* existing = instance.load())
+        return existing;
+
+    auto* created = new DiskModel();
+    DiskModel* expected = nullptr;
+
+    if (! instance.compare_exchange_strong (expected, created))
+    {
+        delete created;
+        return expected;
+    }
+
+    return created;
+}
+
+DiskModel* DiskModel::getInstanceWithoutCreating() noexcept
+{
+    return instance.load();
+}
+
+//==============================================================================
+juce::File DiskModel::getIRPreviewCache()
+{
+    return platform::getCacheFolder().getChildFile ("AmberTrace").getChildFile ("IRPreviewCache");
+}
+
+bool DiskModel::emptyIRPreviewCache()
+{
+    const auto folder = getIRPreviewCache();
+
+    if (folder.exists())
+        folder.deleteRecursively();
+
+    return folder.createDirectory().wasOk();
+}
+
+juce::File DiskModel::getPreviewFile (const juce::File& irFile)
+{
+    // The name comes from a file name, so it holds no separator: the preview stays in the folder.
+    return getIRPreviewCache().getChildFile (irFile.getFileNameWithoutExtension() + ".wav");
+}
+
+juce::File DiskModel::getIRFolder()
+{
+    return juce::File (getDeviceRootPath() + "IRFiles");
+}
+
+juce::Array<juce::File> DiskModel::listIRFiles()
+{
+    const auto folder = getIRFolder();
+
+    if (! folder.isDirectory())
+        return {};
+
+    return folder.findChildFiles (juce::File::findFiles, false, "*.hrir");
+}
+
+double DiskModel::roundLength (double seconds)
+{
+    return juce::jmax (0.01, std::round (seconds * 1000.0) / 1000.0);
+}
+
+double DiskModel::limitLength (double seconds, int channels)
+{
+    if (channels == 1 && seconds > 20.0)   return 20.0;
+    if (channels == 2 && seconds > 10.0)   return 10.0;
+    return seconds;
+}
+
+//==============================================================================
+void DiskModel::loadIRList (const juce::Array<juce::File>& files)
+{
+    irList.clearQuick();
+
+    for (const auto& file : files)
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            continue;
+
+        // A file shorter than its header is listed with what it holds; the rest reads as 0.
+        juce::uint8 stored[hrirHeaderBytes] = {};
+        in.read (stored, sizeof (stored));
+        const auto header = HrirHeader::fromStoredBytes (stored);
+
+        IRInfo entry;
+        entry.path = file.getFullPathName();
+        entry.name = file.getFileNameWithoutExtension();
+        entry.id = (int32_t) getStoredIRId (stored);
+        entry.channels = header.channels;
+        entry.lengthSeconds = (float) limitLength (roundLength (headerLengthSeconds (header)), entry.channels);
+        irList.add (entry);
+    }
+
+    readFavouritesFile();
+}
+
+bool DiskModel::readFavouritesFile()
+{
+    const auto file = favouritesFile();
+
+    if (! file.existsAsFile())
+        return false;
+
+    const auto data = DeviceFiles::readStart (file, (size_t) favouritesHeaderBytes + (size_t) maxFavourites * 32);
+    const auto* bytes = static_cast<const uint8_t*> (data.getData());
+
+    // The count is outside input: never more entries than the file holds, nor than the list can.
+    const auto stored = data.getSize() >= 4 ? (int) juce::ByteOrder::littleEndianInt (bytes) : 0;
+    const auto held = juce::jmax (0, ((int) data.getSize() - favouritesHeaderBytes) / 32);
+    const auto count = juce::jlimit (0, juce::jmin (held, (int) maxFavourites), stored);
+
+    favourites.clearQuick();
+
+    for (int i = 0; i < count; ++i)
+    {
+        FavouriteEntry entry;
+        std::memcpy (entry.bytes, bytes + favouritesHeaderBytes + 32 * i, 32);
+        favourites.add (entry);
+    }
+
+    favouriteCount = favourites.size();
+    return true;
+}
+
+bool DiskModel::writeFavouritesFile()
+{
+    if (! juce::File (getDeviceRootPath()).isDirectory())
+        return false;
+
+    juce::MemoryOutputStream out;
+    out.writeInt (favouriteCount);
+    out.writeRepeatedByte (0, 12);
+
+    for (const auto& entry : favourites)
+        out.write (entry.bytes, sizeof (entry.bytes));
+
+    // The new file is complete on the device before it takes the old one's place.
+    return DeviceFiles::replaceWhole (favouritesFile(), out.getData(), out.getDataSize());
+}
+
+bool DiskModel::setFavourite (bool favourite, int index)
+{
+    if (! juce::isPositiveAndBelow (index, irList.size()))
+        return false;
+
+    juce::FileInputStream in { juce::File (irList.getReference (index).path) };
+
+    if (irList.getReference (index).path.isEmpty() || ! in.openedOk())
+        return false;
+
+    FavouriteEntry entry;
+    in.read (entry.bytes, sizeof (entry.bytes));
+    const auto id = entry.getId();
+
+    if (favourite)
+    {
+        for (const auto& existing : favourites)
+            if (existing.getId() == id)
+                return false;
+
+        if (favourites.size() >= maxFavourites)
+            return false;
+
+        favourites.add (entry);
+    }
+    else
+    {
+        for (int i = favourites.size(); --i >= 0;)
+            if (favourites.getReference (i).getId() == id)
+                favourites.remove (i);
+    }
+
+    favouriteCount = favourites.size();
+    return writeFavouritesFile();
+}
+
+//==============================================================================
+double DiskModel::getIRLengthSeconds (const juce::File& irFile)
+{
+    if (irFile.getFullPathName().isEmpty())
+        return 0.0;
+
+    const auto wav = getPreviewFile (irFile);
+
+    if (! wav.existsAsFile())
+    {
+        getIRPreviewCache().createDirectory();
+
+        if (hrirToWav (irFile.getFullPathName().toRawUTF8(), wav.getFullPathName().toRawUTF8()) != 0)
+        {
+            std::printf ("can't open read file %s\n", irFile.getFullPathName().toRawUTF8());
+            return 0.0;
+        }
+    }
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return 0.0;
+
+    const auto bytesPerSecond = (double) (reader->bitsPerSample / 8) * (double) reader->numChannels * reader->sampleRate;
+
+    if (bytesPerSecond <= 0.0)
+        return 0.0;
+
+    return roundLength ((double) wav.getSize() / bytesPerSecond);
+}
+
+int DiskModel::getIRChannels (const juce::File& irFile)
+{
+    if (irFile.getFullPathName().isEmpty())
+        return 0;
+
+    const auto wav = getPreviewFile (irFile);
+
+    if (! wav.existsAsFile())
+    {
+        getIRPreviewCache().createDirectory();
+
+        if (hrirToWav (irFile.getFullPathName().toRawUTF8(), wav.getFullPathName().toRawUTF8()) != 0)
+        {
+            std::printf ("can't open read file %s\n", irFile.getFullPathName().toRawUTF8());
+            return 0;
+        }
+    }
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    return reader != nullptr ? (int) reader->numChannels : 0;
+}
+
+void DiskModel::addIR (const juce::File& irFile)
+{
+    juce::FileInputStream in (irFile);
+
+    if (irFile.getFullPathName().isEmpty() || ! in.openedOk())
+        return;
+
+    uint8_t word[4] = {};
+    in.read (word, 4);
+
+    IRInfo entry;
+    entry.path = irFile.getFullPathName();
+    entry.name = irFile.getFileNameWithoutExtension();
+    entry.id = (int32_t) juce::ByteOrder::littleEndianInt (word);
+    entry.channels = getIRChannels (irFile);
+    entry.lengthSeconds = (float) limitLength (getIRLengthSeconds (irFile), entry.channels);
+    irList.add (entry);
+
+    removeDuplicateIRs (entry.id, irList.size() - 1, entry.path);
+}
+
+void DiskModel::removeEntryAt (int index)
+{
+    irList.remove (index);
+    adjustSelectedRowForRemoval (index);
+}
+
+void DiskModel::removeDuplicateIRs (int32_t id, int keepIndex, const juce::String& keepPath)
+{
+    std::vector<int> duplicates;
+
+    for (int i = 0; i < irList.size(); ++i)
+        if (i != keepIndex && irList.getReference (i).id == id)
+            duplicates.push_back (i);
+
+    // Highest first, so that each index still names the entry it was collected for.
+    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it)
+    {
+        const auto path = irList.getReference (*it).path;
+
+        if (path != keepPath && path.isNotEmpty())
+            juce::File (path).deleteFile();
+
+        removeEntryAt (*it);
+    }
+
+    for (int i = irList.size(); --i >= 0;)
+    {
+        const auto& path = irList.getReference (i).path;
+
+        if (path.isEmpty() || ! juce::File (path).existsAsFile())
+            removeEntryAt (i);
+    }
+}
+
+//==============================================================================
+void DiskModel::sortIRList (int mode)
+{
+    if (irList.size() < 2)
+        return;
+
+    const auto stableSort = [this] (auto isBefore)
+    {
+        std::vector<IRInfo> entries (irList.begin(), irList.end());
+        std::stable_sort (entries.begin(), entries.end(), isBefore);
+        irList.clearQuick();
+
+        for (auto& entry : entries)
+            irList.add (std::move (entry));
+    };
+
+    const auto moveToFront = [this] (int channels)
+    {
+        for (int i = 1; i < irList.size(); ++i)
+            if (irList.getReference (i).channels == channels)
+                irList.move (i, 0);
+    };
+
+    switch (mode)
+    {
+        case 0:  stableSort ([] (const IRInfo& a, const IRInfo& b) { return a.lengthSeconds < b.lengthSeconds; }); break;
+        case 1:  stableSort ([] (const IRInfo& a, const IRInfo& b) { return a.lengthSeconds > b.lengthSeconds; }); break;
+        case 2:  moveToFront (1); break;
+        case 3:  moveToFront (2); break;
+        case 5:  stableSort ([] (const IRInfo& a, const IRInfo& b) { return a.name.compareIgnoreCase (b.name) < 0; }); break;
+        case 6:  stableSort ([] (const IRInfo& a, const IRInfo& b) { return a.name.compareIgnoreCase (b.name) > 0; }); break;
+
+        default:
+            for (const auto& favourite : favourites)
+            {
+                for (int i = 0; i < irList.size(); ++i)
+                {
+                    if (irList.getReference (i).id == favourite.getId())
+                    {
+                        if (i > 0)
+                            irList.move (i, 0);
+
+                        break;
+                    }
+                }
+            }
+            break;
+    }
+}
+
+//==============================================================================
+juce::File DiskModel::findIRFileById (int32_t id)
+{
+    for (const auto& file : listIRFiles())
+    {
+        juce::FileInputStream in (file);
+
+        // An unreadable file is no answer either way: ending the search here would hide an IR
+        // with this id further on.
+        if (! in.openedOk())
+            continue;
+
+        uint8_t word[4] = {};
+
+        if (in.read (word, 4) == 4 && (int32_t) juce::ByteOrder::littleEndianInt (word) == id)
+            return file;
+    }
+
+    return {};
+}

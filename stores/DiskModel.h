@@ -1,0 +1,128 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+
+/** One entry of the IR list: one ".hrir" file in the pedal's "IRFiles" folder. */
+struct IRInfo
+{
+    juce::String path;          ///< full path of the ".hrir" file on the volume
+    juce::String name;          ///< the file name without its extension
+    int32_t id = 0;             ///< the file's first 32-bit word exactly as stored
+    float lengthSeconds = 0;    ///< rounded to milliseconds, at least 0.01
+    int32_t channels = 0;       ///< 1 mono, 2 stereo; anything else: not known
+};
+
+/** One favourite IR: the first 32 bytes of its ".hrir" file exactly as stored. */
+struct FavouriteEntry
+{
+    uint8_t bytes[32] = {};
+
+    /** The IR id: the first four bytes, little-endian. */
+    int32_t getId() const   { return (int32_t) juce::ByteOrder::littleEndianInt (bytes); }
+};
+
+//==============================================================================
+/**
+    The IR store: the list of the IRs on the pedal's volume, the favourite IRs with their file
+    "SYS/FavIR.bin", and whether the pedal's volume is mounted.
+
+    There is one per process, made on first use and deleted at shut-down. It has no lock: it is
+    used by one progress window's worker at a time or on the message thread (see StoreWorkGate).
+*/
+class DiskModel : public juce::DeletedAtShutdown
+{
+public:
+    DiskModel();
+    ~DiskModel() override;
+
+    /** The store, made on first use. */
+    static DiskModel* getInstance();
+
+    /** The store, or null when none exists yet. */
+    static DiskModel* getInstanceWithoutCreating() noexcept;
+
+    //==============================================================================
+    /** The IR list, in display order. */
+    juce::Array<IRInfo> irList;
+
+    /** The number of entries in favourites, as stored in the favourites file. */
+    int favouriteCount = 0;
+
+    /** The favourite IRs, in the order they were marked. */
+    juce::Array<FavouriteEntry> favourites;
+
+    /** Set while the pedal's volume is mounted; the volume callbacks set and clear it at once,
+        from the message thread, while workers read it. */
+    std::atomic<bool> volumePresent { false };
+
+    /** The most favourites the favourites file may hold. */
+    static constexpr int maxFavourites = 1024;
+
+    //==============================================================================
+    /** Rebuilds the IR list from these ".hrir" files, in this order (files that cannot be read
+        are left out), then reads the favourites file. */
+    void loadIRList (const juce::Array<juce::File>& files);
+
+    /** Appends an IR just copied onto the volume and removes duplicates of it. */
+    void addIR (const juce::File& irFile);
+
+    /** The IR's length in seconds from its preview WAV (made when missing); 0 on failure. */
+    double getIRLengthSeconds (const juce::File& irFile);
+
+    /** The IR's channel count from its preview WAV (made when missing); 0 on failure. */
+    int getIRChannels (const juce::File& irFile);
+
+    /** Removes the entries other than keepIndex that have this id (deleting their files unless
+        they are keepPath), then every entry whose file is gone. */
+    void removeDuplicateIRs (int32_t id, int keepIndex, const juce::String& keepPath);
+
+    /** Reorders the list: 0 shortest first, 1 longest first, 2 mono first, 3 stereo first,
+        4 (and any other number) favourites first, 5 names A to Z, 6 names Z to A. */
+    void sortIRList (int mode);
+
+    /** Adds or removes the IR of list entry index as a favourite and rewrites the favourites
+        file. False when nothing could be changed or the file could not be written. */
+    bool setFavourite (bool favourite, int index);
+
+    /** The ".hrir" file in the volume's "IRFiles" whose id is this, or an empty File. */
+    juce::File findIRFileById (int32_t id);
+
+    /** Empties the list: the pedal's volume has gone. Favourites are kept. */
+    void clearIRList()   { irList.clearQuick(); }
+
+    //==============================================================================
+    /** The folder of the IRs' preview WAVs: a folder of this program's own in the user's cache
+        folder, emptied at every load of the pedal's data. */
+    static juce::File getIRPreviewCache();
+
+    /** Deletes the preview folder with what it holds and makes it again, empty. */
+    static bool emptyIRPreviewCache();
+
+    /** The preview WAV of an IR file: its name without extension, ".wav", in the preview folder. */
+    static juce::File getPreviewFile (const juce::File& irFile);
+
+    /** The pedal's "IRFiles" folder under the device root. */
+    static juce::File getIRFolder();
+
+    /** The ".hrir" files directly in the pedal's "IRFiles" folder, in the order the file
+        system gives them. */
+    static juce::Array<juce::File> listIRFiles();
+
+    /** Length in seconds as the list shows it: rounded to milliseconds, at least 0.01. */
+    static double roundLength (double seconds);
+
+    /** Limits a length to what the pedal holds: 20 s for mono IRs, 10 s for stereo. */
+    static double limitLength (double seconds, int channels);
+
+private:
+    bool readFavouritesFile();
+    bool writeFavouritesFile();
+    void removeEntryAt (int index);
+
+    static std::atomic<DiskModel*> instance;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DiskModel)
+};

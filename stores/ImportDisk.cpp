@@ -1,0 +1,378 @@
+#include "stores/ImportDisk.h"
+
+#include "stores/DeviceRoot.h"
+#include "stores/DiskModel.h"
+#include "stores/HrirCodec.h"
+#include "stores/IREncoder.h"
+#include "stores/IRResampler.h"
+#include "stores/PresetModel.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+    const char* const importFailed = "Import failed, please try again!";
+    const char* const fileImportFailed = "File import failed.";
+    const char* const copyFailed = "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.";
+
+    juce::String makeScratchName()
+    {
+        static std::mutex lock;
+        static juce::Random random;
+        const std::lock_guard<std::mutex> guard (lock);
+        return "Temporary_" + juce::String::toHexString ((int) random.nextInt()) + ".wav";
+    }
+
+    /** Sample data as stored in a float WAV file, read without a WAV reader. */
+    struct RawWav
+    {
+        int channels = 0;
+        int frames = 0;
+        std::vector<float> samples;
+    };
+
+    // Reads the channel count and the float samples of a WAV file, padding to the minimum IR
+    // length. A data chunk that claims more than the file holds is read as far as it goes.
+    bool readRawWav (const juce::File& file, RawWav& wav)
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk() || ! in.setPosition (12))
+            return false;
+
+        const auto fileSize = in.getTotalLength();
+        int channels = -1;
+
+        for (;;)
+        {
+            char header[8];
+
+            if (in.read (header, 8) != 8)
+                return false;
+
+            const auto size = (juce::int64) juce::ByteOrder::littleEndianInt (header + 4);
+            const auto bodyStart = in.getPosition();
+            const auto next = bodyStart + size + (size & 1);
+
+            if (channels < 0 && std::memcmp (header, "fmt", 3) == 0)
+            {
+                char body[4] = {};
+
+                if (size < 4 || in.read (body, 4) != 4)
+                    return false;
+
+                channels = (int) juce::ByteOrder::littleEndianShort (body + 2);
+            }
+            else if (channels >= 0 && std::memcmp (header, "dat", 3) == 0)
+            {
+                if (channels != 1 && channels != 2)
+                    return false;
+
+                const auto dataBytes = juce::jmin (size, fileSize - bodyStart);
+                const auto storedFrames = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max() / 2,
+                                                            dataBytes / 4 / channels);
+                wav.channels = channels;
+                wav.frames = juce::jmax (storedFrames, irMinimumFrames);
+                wav.samples.assign ((size_t) wav.frames * (size_t) channels, 0.0f);
+
+                const auto toRead = (size_t) storedFrames * (size_t) channels;
+                const auto got = in.read (wav.samples.data(), (int) (toRead * sizeof (float)));
+
+                if (got < 0)
+                    return false;
+
+                for (size_t i = 0; i < toRead; ++i)
+                    wav.samples[i] = juce::ByteOrder::swapIfBigEndian (wav.samples[i]);
+
+                return true;
+            }
+
+            if (next > fileSize || ! in.setPosition (next))
+                return false;
+        }
+    }
+
+    // Converts a source that the pedal cannot take as it is into a 48 kHz float scratch WAV.
+    bool convertToScratchWav (juce::AudioFormatReader& reader, const juce::File& scratch)
+    {
+        const auto channels = (int) juce::jmin (2u, reader.numChannels);
+        const auto limit = reader.numChannels == 1 ? 20.0 : 10.0;
+        const auto frames = (int) juce::jmin (reader.lengthInSamples, (juce::int64) (reader.sampleRate * limit));
+        const auto outFrames = getResampledLength (frames, reader.sampleRate);
+
+        juce::AudioBuffer<float> resampled (channels, juce::jmax (1, outFrames));
+        resampled.clear();
+
+        {
+            juce::AudioBuffer<float> source (channels, juce::jmax (1, frames));
+            source.clear();
+
+            if (frames > 0 && ! reader.read (&source, 0, frames, 0, true, channels > 1))
+                return false;
+
+            for (int c = 0; c < channels; ++c)
+                if (outFrames > 0 && ! resampleChannelTo48k (source.getReadPointer (c), frames, reader.sampleRate,
+                                                             resampled.getWritePointer (c), outFrames))
+                    return false;
+        }
+
+        scratch.deleteFile();
+
+        if (! scratch.create().wasOk())
+            return false;
+
+        auto stream = std::make_unique<juce::FileOutputStream> (scratch, 32768);
+
+        if (! stream->openedOk())
+            return false;
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 48000.0, (unsigned int) channels,
+                                                                                32, {}, 0));
+        if (writer == nullptr)
+            return false;
+
+        stream.release();   // the writer owns it now
+
+        const auto written = writer->writeFromAudioSampleBuffer (resampled, 0, outFrames);
+        writer.reset();
+        return written && scratch.existsAsFile();
+    }
+}
+
+//==============================================================================
+ImportDisk::ImportDisk (const juce::StringArray& sourcePaths, const juce::StringArray& destinationPaths,
+                        IRImportClient& page, int replace, std::unique_ptr<juce::LookAndFeel> look)
+    : juce::ThreadWithProgressWindow (" ", true, false, 10000),
+      irPage (page),
+      lookAndFeel (std::move (look)),
+      storeWork (std::make_unique<StoreWorkGate::ScopedWork>())
+{
+    sources = sourcePaths;
+    destinations = destinationPaths;
+    replaceIndex = replace;
+    ok = false;
+    IRImportJob::message = TRANS (importFailed);
+
+    setStatusMessage (TRANS ("Please wait..."));
+
+    if (lookAndFeel != nullptr)
+        if (auto* window = getAlertWindow())
+            window->setLookAndFeel (lookAndFeel.get());
+}
+
+ImportDisk::~ImportDisk()
+{
+    stopThread (10000);
+
+    if (auto* window = getAlertWindow())
+        window->setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double)>& setProgress)
+{
+    const auto progress = [&] (double value) { if (setProgress) setProgress (value); };
+
+    if (job.message.isEmpty())
+        job.message = TRANS (importFailed);
+
+    const auto fail = [&job] (const juce::String& newMessage)
+    {
+        job.ok = false;
+        job.failedName = job.currentSource.getFileName();
+
+        if (newMessage.isNotEmpty())
+            job.message = newMessage;
+    };
+
+    const auto install = [&job, &fail] (const juce::File& file)
+    {
+        const juce::File root (getDeviceRootPath());
+
+        if (! root.isDirectory() || ! file.copyFileTo (job.currentDestination))
+        {
+            fail (TRANS (copyFailed));
+            return false;
+        }
+
+        job.ok = true;
+
+        if (job.replaceIndex == -1 && juce::FileInputStream (job.currentDestination).openedOk())
+        {
+            DiskModel::getInstance()->addIR (job.currentDestination);
+            PresetModel::getInstance()->relinkPresetsToIR (job.currentDestination);
+        }
+
+        return true;
+    };
+
+    progress (-1.0);
+    const auto n = job.sources.size();
+
+    for (int i = 0; i < n; ++i)
+    {
+        progress ((double) i / (double) n);
+        job.currentSource = juce::File (job.sources[i]);
+        job.currentDestination = juce::File (job.destinations[i]);
+
+        const auto sourcePath = job.currentSource.getFullPathName();
+
+        if (job.currentSource.getFileExtension().equalsIgnoreCase (".hrir"))
+        {
+            const auto preview = DiskModel::getPreviewFile (job.currentDestination);
+            DiskModel::getIRPreviewCache().createDirectory();
+
+            if (hrirToWav (sourcePath.toRawUTF8(), preview.getFullPathName().toRawUTF8()) != 0)
+            {
+                std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+                fail ({});
+                return;
+            }
+
+            if (! install (job.currentSource))
+                return;
+
+            continue;
+        }
+
+        // A WAV file: used as it is when the pedal can take it, converted otherwise.
+        juce::File rawFile = job.currentSource;
+        juce::File scratch;
+
+        {
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (job.currentSource.createInputStream().release(), true));
+
+            if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
+            {
+                fail ({});
+                return;
+            }
+
+            const auto seconds = (double) reader->lengthInSamples / reader->sampleRate;
+            const auto usable = reader->sampleRate == 48000.0 && reader->usesFloatingPointData && reader->bitsPerSample == 32
+                                 && ((reader->numChannels == 1 && seconds <= 20.0) || (reader->numChannels == 2 && seconds <= 10.0));
+
+            if (! usable)
+            {
+                scratch = job.scratchFolder.getChildFile (makeScratchName());
+
+                if (! convertToScratchWav (*reader, scratch))
+                {
+                    scratch.deleteFile();
+                    fail ({});
+                    return;
+                }
+
+                rawFile = scratch;
+            }
+        }
+
+        RawWav wav;
+        const auto readOk = readRawWav (rawFile, wav);
+        scratch.deleteFile();
+
+        if (! readOk)
+        {
+            std::printf ("can't open read file %s\n", rawFile.getFullPathName().toRawUTF8());
+            fail (TRANS (fileImportFailed));
+            return;
+        }
+
+        // The local IR file is a fresh temporary file: a user's own ".hrir" beside the source
+        // is never touched.
+        const auto local = job.scratchFolder.getNonexistentChildFile ("Import_" + job.currentSource.getFileNameWithoutExtension(),
+                                                                      ".hrir", false);
+        juce::MemoryBlock image;
+
+        {
+            juce::FileOutputStream out (local);
+
+            if (! out.openedOk())
+            {
+                std::printf ("can't open write file %s\n", local.getFullPathName().toRawUTF8());
+                fail (TRANS (fileImportFailed));
+                return;
+            }
+
+            PreparedIR ir;
+            juce::String error;
+
+            if (! prepareIR (wav.samples.data(), wav.frames, wav.channels, ir, error))
+            {
+                out.flush();
+                local.deleteFile();
+                fail (error);
+                return;
+            }
+
+            wav = {};
+            encodePreparedIR (ir, image);
+            ir = {};
+
+            if (! out.write (image.getData(), image.getSize()))
+            {
+                local.deleteFile();
+                std::printf ("can't open write file %s\n", local.getFullPathName().toRawUTF8());
+                fail (TRANS (fileImportFailed));
+                return;
+            }
+        }
+
+        image.reset();
+        const auto installed = install (local);
+        local.deleteFile();
+
+        if (! installed)
+            return;
+    }
+}
+
+void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
+{
+    auto* disk = DiskModel::getInstance();
+
+    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (job.replaceIndex, disk->irList.size()))
+    {
+        const auto file = job.currentDestination;
+        juce::FileInputStream in (file);
+        uint8_t word[4] = {};
+
+        if (in.openedOk())
+            in.read (word, 4);
+
+        auto& entry = disk->irList.getReference (job.replaceIndex);
+        entry.path = file.getFullPathName();
+        entry.name = file.getFileNameWithoutExtension();
+        entry.id = (int32_t) juce::ByteOrder::littleEndianInt (word);
+        entry.channels = disk->getIRChannels (file);
+        entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (file), entry.channels);
+
+        disk->removeDuplicateIRs (entry.id, job.replaceIndex, file.getFullPathName());
+        PresetModel::getInstance()->relinkPresetsToIR (file);
+    }
+
+    page.refreshIRList();
+    page.refreshVolumeSpace();
+    page.showImportResult (TRANS ("Import IR"),
+                           job.ok ? TRANS ("Import success!") : job.failedName + "\n" + job.message,
+                           TRANS ("OK"));
+}
+
+//==============================================================================
+void ImportDisk::run()
+{
+    importFiles (*this, [this] (double value) { setProgress (value); });
+    storeWork.reset();
+}
+
+void ImportDisk::threadComplete (bool)
+{
+    finishImport (*this, irPage);
+    delete this;
+}

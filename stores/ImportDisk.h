@@ -1,0 +1,82 @@
+#pragma once
+
+#include "stores/StoreWorkGate.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/**
+    One run of the IR import: the chosen files, where they go, and how it ended.
+
+    Each source is a WAV file (converted to the pedal's ".hrir" format) or a ready ".hrir" file
+    (copied unchanged); each destination is the IR's path in "IRFiles/" on the pedal's volume.
+*/
+struct IRImportJob
+{
+    juce::StringArray sources;        ///< full paths, in import order
+    juce::StringArray destinations;   ///< one per source
+    int replaceIndex = -1;            ///< the IR list row being replaced, or -1 for new IRs
+    bool ok = false;                  ///< true after each installed file, false at a failure
+    juce::String failedName;          ///< file name of the source that failed
+    juce::String message;             ///< what went wrong, for the user
+    juce::File currentSource, currentDestination;
+
+    /** Where conversion scratch WAVs and the local IR files go: the system's temporary folder
+        unless a test points elsewhere. */
+    juce::File scratchFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+};
+
+/** What the IR import's completion drives on the IR page. The IR page implements it; tests record it. */
+class IRImportClient
+{
+public:
+    virtual ~IRImportClient() = default;
+
+    /** Refreshes the IR list box from the IR store. */
+    virtual void refreshIRList() = 0;
+
+    /** Measures the volume again and shows its free space. */
+    virtual void refreshVolumeSpace() = 0;
+
+    /** Shows the outcome with the program's alert helper. */
+    virtual void showImportResult (const juce::String& title, const juce::String& text, const juce::String& button) = 0;
+};
+
+//==============================================================================
+/**
+    The IR import's progress window: its worker imports the chosen files in order and stops at
+    the first that fails; its completion updates a replaced IR's entry, refreshes the IR page
+    and reports "Import success!" or the failure. It deletes itself at the end of its completion.
+*/
+class ImportDisk : public juce::ThreadWithProgressWindow,
+                   public IRImportJob
+{
+public:
+    /** Made by the IR page after its own checks; lookAndFeel, when given, is owned by the window
+        and draws "Importing..." as its title. */
+    ImportDisk (const juce::StringArray& sources, const juce::StringArray& destinations,
+                IRImportClient& irPage, int replaceIndex, std::unique_ptr<juce::LookAndFeel> lookAndFeel = {});
+    ~ImportDisk() override;
+
+    //==============================================================================
+    /** The worker's file operation, a plain function over the job. setProgress receives -1 at
+        the start and i / n before file i of n. */
+    static void importFiles (IRImportJob& job, const std::function<void (double)>& setProgress = {});
+
+    /** The completion's work on the message thread: for a replacing import fills the replaced
+        entry from the new file and relinks the presets, then refreshes the IR page and reports. */
+    static void finishImport (IRImportJob& job, IRImportClient& irPage);
+
+    //==============================================================================
+    void run() override;
+    void threadComplete (bool userPressedCancel) override;
+
+private:
+    IRImportClient& irPage;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    std::unique_ptr<StoreWorkGate::ScopedWork> storeWork;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImportDisk)
+};

@@ -1,0 +1,150 @@
+#include "stores/LoadDisk.h"
+
+#include "stores/DeviceRoot.h"
+#include "stores/DiskModel.h"
+
+#include <sys/statvfs.h>
+
+LoadDisk::LoadDisk (LoadDiskClient& page, std::unique_ptr<juce::LookAndFeel> look)
+    : juce::ThreadWithProgressWindow (" ", true, false, 10000),
+      irPage (page),
+      lookAndFeel (std::move (look)),
+      storeWork (std::make_unique<StoreWorkGate::ScopedWork>())
+{
+    setStatusMessage (TRANS ("Please wait..."));
+
+    if (lookAndFeel != nullptr)
+        if (auto* window = getAlertWindow())
+            window->setLookAndFeel (lookAndFeel.get());
+}
+
+LoadDisk::~LoadDisk()
+{
+    stopThread (10000);
+
+    if (auto* window = getAlertWindow())
+        window->setLookAndFeel (nullptr);
+
+    auto* self = this;
+    irPage.currentLoad.compare_exchange_strong (self, nullptr);
+}
+
+//==============================================================================
+void LoadDisk::measureVolume (const juce::File& path, juce::int64& freeBytes, juce::int64& totalBytes)
+{
+    freeBytes = 0;
+    totalBytes = 0;
+
+    auto folder = path;
+
+    while (! folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+
+    struct statvfs info {};
+
+    if (::statvfs (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return;
+
+    freeBytes = (juce::int64) info.f_frsize * (juce::int64) info.f_bavail;
+    totalBytes = (juce::int64) info.f_frsize * (juce::int64) info.f_blocks;
+}
+
+bool LoadDisk::loadPedalData (LoadDiskClient& page, const std::atomic<bool>& retryAllowed,
+                              const std::function<bool()>& waitBeforeRetry)
+{
+    for (;;)
+    {
+        const juce::File root (getDeviceRootPath());
+
+        juce::int64 freeBytes = 0, totalBytes = 0;
+        measureVolume (root, freeBytes, totalBytes);
+        page.volumeFreeBytes = freeBytes;
+        page.volumeTotalBytes = totalBytes;
+
+        if (! root.isDirectory())
+        {
+            if (page.loadRetryCount >= maxRetries)
+            {
+                page.loadRetryCount = 0;
+                return false;
+            }
+
+            if (! retryAllowed)
+                return false;
+
+            ++page.loadRetryCount;
+
+            if (! waitBeforeRetry())
+                return false;
+
+            continue;
+        }
+
+        auto files = DiskModel::listIRFiles();
+
+        if (files.isEmpty() && page.loadRetryCount < maxRetries)
+        {
+            ++page.loadRetryCount;
+
+            if (! waitBeforeRetry())
+                return true;
+
+            continue;
+        }
+
+        page.loadRetryCount = 0;
+
+        for (int i = files.size(); --i >= 0;)
+        {
+            const auto& file = files.getReference (i);
+
+            if (file.isHidden() || ! file.existsAsFile() || file.getSize() <= 0)
+                files.remove (i);
+        }
+
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+        });
+
+        DiskModel::emptyIRPreviewCache();
+        DiskModel::getInstance()->loadIRList (files);
+        return true;
+    }
+}
+
+void LoadDisk::finishLoad (LoadDiskClient& page, bool succeeded)
+{
+    if (succeeded && DiskModel::getInstance()->volumePresent)
+    {
+        page.updateIRListContent();
+
+        if (page.loadedCallback)
+            page.loadedCallback();
+
+        if (page.capacityCallback)
+            page.capacityCallback (page.volumeFreeBytes, page.volumeTotalBytes);
+    }
+
+    page.currentLoad = nullptr;
+}
+
+//==============================================================================
+void LoadDisk::run()
+{
+    setProgress (-1.0);
+
+    loadSucceeded = loadPedalData (irPage, retryAllowed, [this]
+    {
+        wait (1000);
+        return ! threadShouldExit();
+    });
+
+    storeWork.reset();
+}
+
+void LoadDisk::threadComplete (bool)
+{
+    finishLoad (irPage, loadSucceeded);
+    delete this;
+}

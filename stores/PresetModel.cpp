@@ -1,0 +1,494 @@
+#include "stores/PresetModel.h"
+
+#include "app/ConstVar.h"
+#include "stores/DeviceFiles.h"
+#include "stores/DeviceRoot.h"
+#include "stores/DiskModel.h"
+#include "stores/HrirHeader.h"
+
+#include <cstring>
+#include <set>
+
+namespace
+{
+    juce::File sysFile (const char* name)
+    {
+        return juce::File (getDeviceRootPath() + "SYS/" + name);
+    }
+
+    juce::Array<int> identityOrder()
+    {
+        juce::Array<int> order;
+
+        for (int i = 0; i < PresetModel::numSlots; ++i)
+            order.add (i);
+
+        return order;
+    }
+
+    bool isPermutation (const juce::Array<int>& order)
+    {
+        if (order.size() != PresetModel::numSlots)
+            return false;
+
+        bool seen[PresetModel::numSlots] = {};
+
+        for (auto slot : order)
+        {
+            if (! juce::isPositiveAndBelow (slot, PresetModel::numSlots) || seen[slot])
+                return false;
+
+            seen[slot] = true;
+        }
+
+        return true;
+    }
+
+    // Reads the first 24 bytes of an IR file (missing bytes count as 0).
+    bool readIdentity (const juce::File& irFile, uint8_t* identity)
+    {
+        std::memset (identity, 0, PresetRecord::identityBytes);
+        juce::FileInputStream in (irFile);
+
+        if (! in.openedOk())
+            return false;
+
+        in.read (identity, PresetRecord::identityBytes);
+        return true;
+    }
+
+    // The IR id of a file: its first 32-bit word as stored. False when it cannot be read.
+    bool readIRId (const juce::String& path, int32_t& id)
+    {
+        juce::FileInputStream in { juce::File (path) };
+
+        if (path.isEmpty() || ! in.openedOk())
+            return false;
+
+        uint8_t word[4] = {};
+        in.read (word, 4);
+        id = (int32_t) juce::ByteOrder::littleEndianInt (word);
+        return true;
+    }
+
+    // The names of every IR file on the volume, whatever the IR list shows at the moment
+    // (a search narrows the list).
+    std::set<juce::String> namesOfIRsOnVolume()
+    {
+        std::set<juce::String> names;
+
+        for (const auto& file : DiskModel::listIRFiles())
+            names.insert (file.getFileNameWithoutExtension());
+
+        return names;
+    }
+}
+
+//==============================================================================
+PresetModel::PresetModel()
+{
+    presetOrder = identityOrder();
+    ConstVar::getInstance()->presetStoreReady = true;
+}
+
+PresetModel::~PresetModel() = default;
+
+PresetModel* PresetModel::getInstance()
+{
+    // Never deleted before the process ends; held here so that the leak detector sees it go.
+    static const std::unique_ptr<PresetModel> store { new PresetModel() };
+    return store.get();
+}
+
+void PresetModel::resetForTesting()
+{
+    copySlot = -1;
+    presetCount = numSlots;
+    recordSize = PresetRecord::numBytes;
+    std::memset (headerBlock, 0, sizeof (headerBlock));
+    std::memset (records, 0, sizeof (records));
+    presetOrder = identityOrder();
+    bankLoaded = false;
+}
+
+void PresetModel::clearRecords()
+{
+    std::memset (records, 0, sizeof (records));
+    bankLoaded = false;
+}
+
+//==============================================================================
+juce::MemoryBlock PresetModel::makeBankImage() const
+{
+    juce::MemoryBlock image (bankFileBytes, true);
+    auto* bytes = static_cast<char*> (image.getData());
+
+    const auto count = juce::ByteOrder::swapIfBigEndian ((uint32_t) presetCount);
+    const auto size = juce::ByteOrder::swapIfBigEndian ((uint32_t) recordSize);
+    std::memcpy (bytes, &count, 4);
+    std::memcpy (bytes + 4, &size, 4);
+    std::memcpy (bytes + 8, headerBlock, headerBlockBytes);
+    std::memcpy (bytes + 8 + headerBlockBytes, records, sizeof (records));
+    return image;
+}
+
+void PresetModel::readBankImage (const juce::MemoryBlock& data)
+{
+    // A short file leaves the bytes it does not hold as they were; only the two leading words
+    // read as 0 when missing.
+    auto image = makeBankImage();
+    const auto available = juce::jmin (data.getSize(), image.getSize());
+    std::memcpy (image.getData(), data.getData(), available);
+
+    if (available < 4)   std::memset (image.getData(), 0, 4);
+    if (available < 8)   std::memset (static_cast<char*> (image.getData()) + 4, 0, 4);
+
+    const auto* bytes = static_cast<const char*> (image.getData());
+    presetCount = (int32_t) juce::ByteOrder::littleEndianInt (bytes);
+    recordSize = (int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    std::memcpy (headerBlock, bytes + 8, headerBlockBytes);
+    std::memcpy (records, bytes + 8 + headerBlockBytes, sizeof (records));
+}
+
+bool PresetModel::loadPresetFiles()
+{
+    const auto bankWord = DeviceFiles::readWord (sysFile ("option.bin"), 0);
+    const auto orderWord = DeviceFiles::readWord (sysFile ("option.bin"), 4);
+
+    const auto bankFile = sysFile (bankWord != 0 ? "PresetB.bin" : "PresetA.bin");
+    juce::FileInputStream bankIn (bankFile);
+
+    if (! bankFile.existsAsFile() || ! bankIn.openedOk())
+    {
+        // A volume that never held a bank has nothing a save could overwrite.
+        bankLoaded = ! sysFile ("PresetA.bin").exists() && ! sysFile ("PresetB.bin").exists();
+        return false;
+    }
+
+    juce::MemoryBlock data ((size_t) bankFileBytes, true);
+    data.setSize ((size_t) juce::jmax (0, bankIn.read (data.getData(), bankFileBytes)));
+    readBankImage (data);
+
+    const auto& irList = DiskModel::getInstance()->irList;
+
+    for (auto& record : records)
+    {
+        const auto id = record.getIRId();
+        const IRInfo* match = nullptr;
+
+        for (const auto& entry : irList)
+        {
+            if (entry.id == id)
+            {
+                match = &entry;
+                break;
+            }
+        }
+
+        record.setIRName (match != nullptr ? match->name : juce::String (PresetRecord::missingIRName));
+    }
+
+    const auto orderFile = sysFile (orderWord != 0 ? "IndexB.bin" : "IndexA.bin");
+    presetOrder.clearQuick();
+
+    if (orderFile.existsAsFile())
+    {
+        auto order = DeviceFiles::readStart (orderFile, orderFileBytes);
+        order.ensureSize (orderFileBytes, true);
+
+        for (int i = 0; i < numSlots; ++i)
+            presetOrder.add ((int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (order.getData()) + 4 * i));
+    }
+
+    // The preset page indexes the records with these: anything but a permutation of the
+    // slots (a damaged or foreign file) gives the plain order.
+    if (! isPermutation (presetOrder))
+        presetOrder = identityOrder();
+
+    bankLoaded = true;
+    return true;
+}
+
+std::function<void()> PresetModel::makeLoadedCallback (LoadedTarget& target)
+{
+    return [&target]
+    {
+        if (! target.hasLoadedHandler())
+            return;
+
+        getInstance()->loadPresetFiles();
+        target.refreshPresetRows();
+        target.callLoadedHandler();
+    };
+}
+
+//==============================================================================
+bool PresetModel::writeAlternate (int selectorWordIndex, const char* fileA, const char* fileB,
+                                  const void* data, size_t numBytes)
+{
+    const auto selectorFile = sysFile ("option.bin");
+    const auto current = DeviceFiles::readWord (selectorFile, 4 * selectorWordIndex);
+
+    // The copy that is not current is written and synced completely before the selector names
+    // it: an unplug during the write leaves the selector on the intact copy.
+    if (! DeviceFiles::overwrite (sysFile (current == 0 ? fileB : fileA), 0, data, numBytes))
+        return false;
+
+    const auto flipped = juce::ByteOrder::swapIfBigEndian ((uint32_t) (current == 0 ? 1 : 0));
+    return DeviceFiles::overwrite (selectorFile, 4 * selectorWordIndex, &flipped, 4);
+}
+
+bool PresetModel::savePresets()
+{
+    if (! bankLoaded)
+        return false;
+
+    const auto image = makeBankImage();
+    return writeAlternate (0, "PresetA.bin", "PresetB.bin", image.getData(), image.getSize());
+}
+
+bool PresetModel::savePresetOrder()
+{
+    if (! bankLoaded || ! isPermutation (presetOrder))
+        return false;
+
+    uint8_t image[orderFileBytes];
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const auto word = juce::ByteOrder::swapIfBigEndian ((uint32_t) presetOrder[i]);
+        std::memcpy (image + 4 * i, &word, 4);
+    }
+
+    return writeAlternate (1, "IndexA.bin", "IndexB.bin", image, sizeof (image));
+}
+
+//==============================================================================
+bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
+{
+    uint8_t identity[PresetRecord::identityBytes];
+
+    if (! readIdentity (irFile, identity))
+        return false;
+
+    const auto irName = irFile.getFileNameWithoutExtension();
+
+    for (auto& record : records)
+        if (record.hasIdentity (identity))
+            record.setIRName (irName);
+
+    // Names are checked against every IR file on the volume: the IR list may be narrowed by a
+    // search, and checking against it would unlink presets for good. When the folder cannot be
+    // read at all nothing is known, and nothing is unlinked.
+    if (DiskModel::getIRFolder().isDirectory())
+    {
+        const auto names = namesOfIRsOnVolume();
+
+        for (auto& record : records)
+            if (names.count (record.getIRNameText()) == 0)
+                record.markIRMissing();
+    }
+
+    savePresets();
+    return true;
+}
+
+bool PresetModel::markPresetsIRMissing (const juce::File& irFile)
+{
+    uint8_t identity[PresetRecord::identityBytes];
+
+    if (irFile.getFullPathName().isEmpty() || ! irFile.existsAsFile() || ! readIdentity (irFile, identity))
+        return false;
+
+    for (auto& record : records)
+        if (record.hasIdentity (identity))
+            record.markIRMissing();
+
+    return savePresets();
+}
+
+//==============================================================================
+bool PresetModel::exportPresetFile (int slot, juce::File& destination)
+{
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return false;
+
+    const auto record = records[slot];
+    const auto irName = record.getIRNameText();
+    const auto& irList = DiskModel::getInstance()->irList;
+
+    juce::String irPath;
+
+    for (const auto& entry : irList)
+    {
+        int32_t id = 0;
+
+        if (readIRId (entry.path, id) && id == record.getIRId())
+        {
+            irPath = entry.path;
+            break;
+        }
+    }
+
+    if (irPath.isEmpty())
+        for (const auto& entry : irList)
+            if (entry.name == irName)
+            {
+                if (juce::File (entry.path).existsAsFile())
+                    irPath = entry.path;
+
+                break;
+            }
+
+    auto output = destination;
+
+    for (int n = 1; output.exists(); ++n)
+        output = destination.getParentDirectory().getChildFile (destination.getFileNameWithoutExtension()
+                                                                 + " (" + juce::String (n) + ").preset");
+
+    destination = output;
+
+    juce::MemoryOutputStream data;
+    data.write (presetFileMagic, 4);
+    data.writeInt (0x00010000);
+    data.writeInt ((int) presetFileFormat);
+    data.writeInt64 (0);
+    data.write (&record, sizeof (record));
+
+    if (irPath.isNotEmpty())
+    {
+        juce::MemoryBlock ir;
+
+        if (juce::File (irPath).loadFileAsData (ir))
+            data.write (ir.getData(), ir.getSize());
+    }
+
+    return DeviceFiles::writeWhole (output, data.getData(), data.getDataSize());
+}
+
+juce::String PresetModel::makeSafeIRName (const juce::String& name)
+{
+    auto safe = name.removeCharacters ("\\/:*?\"<>|");
+
+    while (safe.contains (".."))
+        safe = safe.replace ("..", "");
+
+    safe = safe.trimCharactersAtStart (".").trim();
+    return safe.isNotEmpty() ? safe : juce::String ("Imported IR");
+}
+
+PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& source)
+{
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return PresetImportResult::notCompatible;
+
+    juce::FileInputStream in (source);
+    uint8_t header[presetFileHeaderBytes] = {};
+
+    if (! in.openedOk() || in.read (header, sizeof (header)) != (int) sizeof (header)
+         || std::memcmp (header, presetFileMagic, 4) != 0
+         || juce::ByteOrder::littleEndianInt (header + 8) != presetFileFormat)
+        return PresetImportResult::notCompatible;
+
+    PresetRecord record;
+    std::memset (&record, 0, sizeof (record));
+    in.read (&record, sizeof (record));
+
+    uint8_t idWord[4] = {};
+    in.read (idWord, 4);
+    const auto irId = (int32_t) juce::ByteOrder::littleEndianInt (idWord);
+
+    auto* disk = DiskModel::getInstance();
+    const auto previous = records[slot];
+
+    const auto storeAndSave = [&] (const PresetRecord& newRecord)
+    {
+        records[slot] = newRecord;
+
+        if (savePresets())
+            return PresetImportResult::imported;
+
+        records[slot] = previous;
+        return PresetImportResult::writeFailed;
+    };
+
+    for (const auto& entry : disk->irList)
+    {
+        int32_t id = 0;
+
+        if (readIRId (entry.path, id) && id == irId)
+        {
+            record.setIRName (entry.name);
+            return storeAndSave (record);
+        }
+    }
+
+    if (irId == 0)
+        return storeAndSave (record);
+
+    // The IR has to come from the file. Its data is installed only when it is the whole IR file
+    // its own header announces: a damaged IR on the pedal is worse than a refused import.
+    const auto irDataBytes = source.getSize() - (PresetModel::presetFileHeaderBytes + PresetRecord::numBytes);
+    uint8_t irHeader[hrirHeaderBytes] = {};
+
+    if (irDataBytes < hrirHeaderBytes
+         || ! in.setPosition (presetFileHeaderBytes + PresetRecord::numBytes)
+         || in.read (irHeader, sizeof (irHeader)) != (int) sizeof (irHeader))
+        return PresetImportResult::notCompatible;
+
+    const auto irFileHeader = HrirHeader::fromStoredBytes (irHeader);
+
+    if (! irFileHeader.isDecodable() || irFileHeader.getAnnouncedFileSize() != irDataBytes)
+        return PresetImportResult::notCompatible;
+
+    const juce::File root (getDeviceRootPath());
+
+    if (! root.isDirectory())
+        return PresetImportResult::writeFailed;
+
+    const auto irFolder = root.getChildFile ("IRFiles");
+
+    auto irName = makeSafeIRName (record.getIRNameText());
+    auto target = irFolder.getChildFile (irName + ".hrir");
+
+    for (int n = 1; target.exists(); ++n)
+    {
+        const auto digits = juce::String (n).length();
+
+        if (irName.length() + digits > PresetRecord::nameBytes)
+            irName = irName.substring (0, PresetRecord::nameBytes - digits);
+
+        irName << n;
+        target = irFolder.getChildFile (irName + ".hrir");
+    }
+
+    if (target.getParentDirectory() != irFolder)
+        return PresetImportResult::notCompatible;
+
+    juce::MemoryBlock irData ((size_t) irDataBytes, false);
+
+    if (! in.setPosition (presetFileHeaderBytes + PresetRecord::numBytes)
+         || in.read (irData.getData(), (int) irDataBytes) != (int) irDataBytes)
+        return PresetImportResult::notCompatible;
+
+    if (! irFolder.isDirectory() && ! irFolder.createDirectory())
+        return PresetImportResult::writeFailed;
+
+    if (! DeviceFiles::writeWhole (target, irData.getData(), irData.getSize()))
+    {
+        target.deleteFile();
+        return PresetImportResult::writeFailed;
+    }
+
+    record.setIRName (irName);
+
+    IRInfo entry;
+    entry.path = target.getFullPathName();
+    entry.name = irName;
+    entry.id = irId;
+    entry.channels = disk->getIRChannels (target);
+    entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (target), entry.channels);
+    disk->irList.add (entry);
+
+    return storeAndSave (record);
+}

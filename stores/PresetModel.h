@@ -1,0 +1,148 @@
+#pragma once
+
+#include "stores/PresetRecord.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/** How a ".preset" import ended. */
+enum class PresetImportResult
+{
+    imported,       ///< the record is in the slot and the bank is saved
+    notCompatible,  ///< not a preset file of this kind, or its IR data is damaged; nothing changed
+    writeFailed     ///< the pedal could not be written (IR file or bank); the slot is unchanged
+};
+
+//==============================================================================
+/**
+    The preset store: the program's copy of the pedal's 200 preset slots, the order in which the
+    preset page lists them, the slot remembered for copy and paste, and the words of the bank
+    file that the program carries without interpreting them.
+
+    The pedal keeps two copies of the bank ("SYS/PresetA.bin", "SYS/PresetB.bin") and of the
+    order ("SYS/IndexA.bin", "SYS/IndexB.bin"); "SYS/option.bin" says which copy is current.
+    A save writes the other copy completely and only then makes it current, so an interrupted
+    save leaves the current copy as it was.
+
+    There is one store per process; it is made on first use and lives until the process ends.
+*/
+class PresetModel : public juce::DynamicObject
+{
+public:
+    ~PresetModel() override;
+
+    /** The store, made on first use (which also marks the shared constants' presetStoreReady). */
+    static PresetModel* getInstance();
+
+    static constexpr int numSlots = 200;
+    static constexpr int headerBlockBytes = 56;
+    static constexpr int bankFileBytes = 8 + headerBlockBytes + numSlots * PresetRecord::numBytes;
+    static constexpr int orderFileBytes = numSlots * 4;
+
+    //==============================================================================
+    /** The slot remembered by the preset page's Copy; -1 when nothing is copied. */
+    int copySlot = -1;
+
+    /** The first two words of the bank file, carried unchanged. */
+    int32_t presetCount = numSlots;
+    int32_t recordSize = PresetRecord::numBytes;
+
+    /** The block after them in the bank file, carried unchanged. */
+    uint8_t headerBlock[headerBlockBytes] = {};
+
+    /** The 200 slots. */
+    PresetRecord records[numSlots] = {};
+
+    /** Entry r is the slot shown at row r of the preset page: always a permutation of 0..199. */
+    juce::Array<int> presetOrder;
+
+    //==============================================================================
+    /** Reads the selector, bank and order files of the pedal into the store and links every
+        record to the IR list by IR id. True when a bank file was read.
+
+        A missing bank file leaves the records as they are; a missing or damaged order file
+        gives the order 0..199. */
+    bool loadPresetFiles();
+
+    /** Writes the 200 records to the pedal: the bank copy that is not current is written
+        completely and synced, then the selector names it. False, with the selector still on
+        the intact copy, when the pedal could not be written; false without writing anything
+        when no bank has been loaded since the volume appeared (the records are not the pedal's). */
+    bool savePresets();
+
+    /** Writes presetOrder to the order copy that is not current, then makes it current, in the
+        same safe order as savePresets. */
+    bool savePresetOrder();
+
+    /** After an IR file was added, replaced or renamed on the volume: presets with its identity
+        take its name, and presets whose IR name is on no IR of the volume become "IR missing".
+        Saves the bank. False, changing nothing, when the file cannot be opened. */
+    bool relinkPresetsToIR (const juce::File& irFile);
+
+    /** Before an IR file is deleted from the volume: presets that use it become "IR missing".
+        Saves the bank (also when no preset used it); the result is the save's. */
+    bool markPresetsIRMissing (const juce::File& irFile);
+
+    /** Writes the slot's record and, when found on the pedal, its IR into a new ".preset" file.
+        When destination exists a free name "Name (n).preset" is taken and destination is
+        changed to it. False when the file could not be written. */
+    bool exportPresetFile (int slot, juce::File& destination);
+
+    /** Reads a ".preset" file into the slot, installing its IR on the pedal when the pedal
+        lacks it, and saves the bank. */
+    PresetImportResult importPresetFile (int slot, const juce::File& source);
+
+    /** Zeroes all 200 records: the pedal's volume has gone. Saves are refused until the next load. */
+    void clearRecords();
+
+    /** True when the records are the pedal's: a bank was read since the store was cleared,
+        or the volume holds no bank file at all. */
+    bool isBankLoaded() const noexcept   { return bankLoaded; }
+
+    //==============================================================================
+    /** What the loaded callback drives besides the store: the tabbed main page and its preset tree. */
+    class LoadedTarget
+    {
+    public:
+        virtual ~LoadedTarget() = default;
+
+        /** True when the main page has its loaded handler installed. */
+        virtual bool hasLoadedHandler() = 0;
+
+        /** Lays out and repaints every row of the preset tree. */
+        virtual void refreshPresetRows() = 0;
+
+        /** The main component's loaded handler. */
+        virtual void callLoadedHandler() = 0;
+    };
+
+    /** The callback that runs after each load of the pedal's data: reads the pedal's preset
+        files into the store, refreshes the preset rows and calls the loaded handler. */
+    static std::function<void()> makeLoadedCallback (LoadedTarget& target);
+
+    //==============================================================================
+    /** The 20-byte header of a ".preset" file. */
+    static constexpr const char* presetFileMagic = "QKVZ";
+    static constexpr uint32_t presetFileFormat = 0x04e40200;
+    static constexpr int presetFileHeaderBytes = 20;
+
+    /** Turns an IR name read from a ".preset" file into a file name that stays in "IRFiles":
+        path separators, "..", leading dots and the characters never allowed in file names are
+        removed, and an empty result becomes "Imported IR". */
+    static juce::String makeSafeIRName (const juce::String& name);
+
+    /** Puts the store back as it is at creation. For tests. */
+    void resetForTesting();
+
+private:
+    PresetModel();
+
+    juce::MemoryBlock makeBankImage() const;
+    void readBankImage (const juce::MemoryBlock& data);
+    bool writeAlternate (int selectorWord, const char* fileA, const char* fileB, const void* data, size_t numBytes);
+
+    bool bankLoaded = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetModel)
+};

@@ -1,0 +1,203 @@
+#include "stores/StoresFixture.h"
+
+#include "platform/UserFolders.h"
+#include "stores/HrirHeader.h"
+
+#include <cstring>
+
+namespace
+{
+    IRInfo entry (const juce::String& name, float seconds, int channels, int32_t id = 0)
+    {
+        IRInfo info;
+        info.name = name;
+        info.path = "/nowhere/" + name + ".hrir";
+        info.lengthSeconds = seconds;
+        info.channels = channels;
+        info.id = id;
+        return info;
+    }
+
+    juce::StringArray names()
+    {
+        juce::StringArray result;
+        for (const auto& info : DiskModel::getInstance()->irList)
+            result.add (info.name);
+        return result;
+    }
+
+    FavouriteEntry favourite (int32_t id)
+    {
+        FavouriteEntry f;
+        std::memcpy (f.bytes, &id, 4);
+        return f;
+    }
+}
+
+TEST_F (StoresTest, SortModesOrderTheListAsTheColumnsSay)
+{
+    struct Case { int mode; juce::Array<IRInfo> list; juce::StringArray expected; };
+    const Case cases[] = {
+        { 0, { entry ("A", 2, 2), entry ("B", 1, 2), entry ("C", 2, 2) }, { "B", "A", "C" } },
+        { 1, { entry ("A", 2, 2), entry ("B", 1, 2), entry ("C", 2, 2) }, { "A", "C", "B" } },
+        { 2, { entry ("S1", 1, 2), entry ("M1", 1, 1), entry ("S2", 1, 2), entry ("M2", 1, 1) }, { "M2", "M1", "S1", "S2" } },
+        { 3, { entry ("M1", 1, 1), entry ("S1", 1, 2), entry ("M2", 1, 1), entry ("S2", 1, 2) }, { "S2", "S1", "M1", "M2" } },
+        { 4, { entry ("X", 1, 2, 9), entry ("F1", 1, 2, 1), entry ("Y", 1, 2, 8), entry ("F2", 1, 2, 2) }, { "F1", "F2", "X", "Y" } },
+        { 17, { entry ("X", 1, 2, 9), entry ("F1", 1, 2, 1), entry ("Y", 1, 2, 8), entry ("F2", 1, 2, 2) }, { "F1", "F2", "X", "Y" } },
+        { 5, { entry ("b", 1, 2), entry ("A", 1, 2), entry ("c", 1, 2), entry ("a", 1, 2) }, { "A", "a", "b", "c" } },
+        { 6, { entry ("b", 1, 2), entry ("A", 1, 2), entry ("c", 1, 2), entry ("a", 1, 2) }, { "c", "b", "A", "a" } },
+    };
+
+    disk().favourites = { favourite (2), favourite (1) };
+
+    for (const auto& c : cases)
+    {
+        disk().irList = c.list;
+        disk().sortIRList (c.mode);
+        EXPECT_EQ (names(), c.expected) << "mode " << c.mode;
+    }
+
+    disk().favourites.clear();
+    disk().irList = { entry ("X", 1, 2, 9), entry ("F1", 1, 2, 1) };
+    disk().sortIRList (4);
+    EXPECT_EQ (names(), juce::StringArray ({ "X", "F1" }));
+}
+
+TEST_F (StoresTest, TheIRListComesFromTheHeaders)
+{
+    const auto stereo = volume->addIR ("Stereo", 2, 9.9, 1);
+    const auto mono = volume->addIR ("Mono", 1, 0.5, 2);
+
+    // Damaged headers: zero rate, zero channels, a file shorter than its header.
+    auto image = PedalVolume::makeIRImage (2, 0.5, 3);
+    auto header = HrirHeader::fromStoredBytes (image.getData());
+    header.sampleRate = 0;
+    header.toStoredBytes (image.getData());
+    volume->getIRFolder().getChildFile ("NoRate.hrir").replaceWithData (image.getData(), image.getSize());
+    header.sampleRate = 48000;
+    header.channels = 0;
+    header.toStoredBytes (image.getData());
+    volume->getIRFolder().getChildFile ("NoChannels.hrir").replaceWithData (image.getData(), image.getSize());
+    volume->getIRFolder().getChildFile ("Short.hrir").replaceWithData (image.getData(), 10);
+
+    listVolumeIRs();
+    ASSERT_EQ (names(), juce::StringArray ({ "Mono", "NoChannels", "NoRate", "Short", "Stereo" }));
+
+    const auto& list = disk().irList;
+    EXPECT_EQ (list[0].channels, 1);
+    EXPECT_FLOAT_EQ (list[0].lengthSeconds, 1.707f);   // 3 partitions: 81920 frames
+    EXPECT_EQ (list[0].id, PedalVolume::readId (mono));
+    EXPECT_FLOAT_EQ (list[1].lengthSeconds, 0.01f);
+    EXPECT_FLOAT_EQ (list[2].lengthSeconds, 0.01f);
+    EXPECT_FLOAT_EQ (list[3].lengthSeconds, 0.01f);
+    EXPECT_EQ (list[4].channels, 2);
+    EXPECT_FLOAT_EQ (list[4].lengthSeconds, 10.0f);     // 28 partitions: 10.24 s, listed as 10
+    juce::ignoreUnused (stereo);
+}
+
+TEST_F (StoresTest, FavouritesFileHoldsCountReservedBytesAndEntries)
+{
+    const auto a = volume->addIR ("A", 2, 0.5, 1);
+    const auto b = volume->addIR ("B", 2, 0.5, 2);
+    listVolumeIRs();
+
+    ASSERT_TRUE (disk().setFavourite (true, 1));
+    ASSERT_TRUE (disk().setFavourite (true, 0));
+    EXPECT_FALSE (disk().setFavourite (true, 0));   // already a favourite: nothing written
+
+    juce::MemoryBlock file;
+    volume->getSysFile ("FavIR.bin").loadFileAsData (file);
+    ASSERT_EQ (file.getSize(), (size_t) (16 + 2 * 32));
+    const auto* bytes = static_cast<const uint8_t*> (file.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 2u);
+
+    juce::MemoryBlock irB, irA;
+    b.loadFileAsData (irB);
+    a.loadFileAsData (irA);
+    EXPECT_EQ (std::memcmp (bytes + 16, irB.getData(), 32), 0);
+    EXPECT_EQ (std::memcmp (bytes + 48, irA.getData(), 32), 0);
+
+    ASSERT_TRUE (disk().setFavourite (false, 1));
+    EXPECT_EQ (volume->getSysFile ("FavIR.bin").getSize(), 16 + 32);
+    EXPECT_EQ (disk().favouriteCount, 1);
+
+    // Nothing but the favourites file is left in "SYS".
+    EXPECT_EQ (volume->getRoot().getChildFile ("SYS").findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+}
+
+TEST_F (StoresTest, AFavouritesCountIsLimitedToWhatTheFileHolds)
+{
+    struct Case { int32_t count; int entriesInFile; int expected; };
+    const Case cases[] = { { 3, 0, 0 }, { 2, 5, 2 }, { 9, 3, 3 }, { -4, 3, 0 }, { 0x7fffffff, 1100, 1024 } };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (c.count);
+        out.writeRepeatedByte (0, 12);
+        for (int i = 0; i < c.entriesInFile; ++i)
+        {
+            out.writeInt (i + 1);
+            out.writeRepeatedByte (7, 28);
+        }
+        volume->getSysFile ("FavIR.bin").replaceWithData (out.getData(), out.getDataSize());
+
+        disk().loadIRList ({});
+        EXPECT_EQ (disk().favourites.size(), c.expected) << c.count;
+        EXPECT_EQ (disk().favouriteCount, c.expected) << c.count;
+    }
+
+    // No favourites file: the favourites from before stay.
+    volume->getSysFile ("FavIR.bin").deleteFile();
+    disk().loadIRList ({});
+    EXPECT_EQ (disk().favourites.size(), 1024);
+}
+
+TEST_F (StoresTest, DuplicateRemovalRemovesExactlyTheCollectedEntries)
+{
+    const auto keep = volume->addIR ("Keep", 1, 0.3, 1);
+    const auto other = volume->addIR ("Other", 1, 0.3, 2);
+    juce::MemoryBlock keepBytes;
+    keep.loadFileAsData (keepBytes);
+
+    // Three older copies of the same IR under other names, around an unrelated IR.
+    juce::StringArray copies { "Copy1", "Copy2", "Copy3" };
+    for (const auto& name : copies)
+        volume->getIRFolder().getChildFile (name + ".hrir").replaceWithData (keepBytes.getData(), keepBytes.getSize());
+
+    disk().loadIRList ({ volume->getIRFolder().getChildFile ("Copy1.hrir"), other,
+                         volume->getIRFolder().getChildFile ("Copy2.hrir"), volume->getIRFolder().getChildFile ("Copy3.hrir") });
+    ConstVar::getInstance()->selectedIRRow = 1;   // "Other"
+
+    disk().addIR (keep);
+    EXPECT_EQ (names(), juce::StringArray ({ "Other", "Keep" }));
+    EXPECT_EQ (ConstVar::getInstance()->selectedIRRow, 0);
+    for (const auto& name : copies)
+        EXPECT_FALSE (volume->getIRFolder().getChildFile (name + ".hrir").exists()) << name;
+    EXPECT_TRUE (keep.existsAsFile());
+    EXPECT_TRUE (other.existsAsFile());
+}
+
+TEST_F (StoresTest, FindingAnIRByIdLooksAtEveryFile)
+{
+    const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
+    volume->addIR ("Room", 2, 0.3, 2);
+    EXPECT_EQ (disk().findIRFileById (PedalVolume::readId (hall)), hall);
+    EXPECT_EQ (disk().findIRFileById (12345), juce::File());
+}
+
+TEST_F (StoresTest, ThePreviewCacheIsTheProgramsOwnFolder)
+{
+    const auto documentsIRs = platform::getDocumentsFolder().getChildFile ("IRFiles");
+    documentsIRs.createDirectory();
+    documentsIRs.getChildFile ("My collection.hrir").replaceWithText ("keep me");
+
+    DiskModel::getIRPreviewCache().getChildFile ("Old.wav").create();
+    ASSERT_TRUE (DiskModel::emptyIRPreviewCache());
+
+    EXPECT_TRUE (DiskModel::getIRPreviewCache().isDirectory());
+    EXPECT_FALSE (DiskModel::getIRPreviewCache().getChildFile ("Old.wav").exists());
+    EXPECT_TRUE (documentsIRs.getChildFile ("My collection.hrir").existsAsFile());
+    EXPECT_TRUE (DiskModel::getIRPreviewCache().isAChildOf (platform::getCacheFolder()));
+    documentsIRs.deleteRecursively();
+}

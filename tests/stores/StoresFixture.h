@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/ConstVar.h"
+#include "stores/DeviceFiles.h"
+#include "stores/DiskModel.h"
+#include "stores/PresetModel.h"
+#include "support/PedalVolume.h"
+
+/** A pedal volume named as the device volume, with both stores as they are at creation. */
+class StoresTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        volume = std::make_unique<PedalVolume>();
+        volume->makeCurrent();
+        resetStores();
+    }
+
+    void TearDown() override
+    {
+        DeviceFiles::setWriteLimitForTesting (-1);
+        resetStores();
+        volume.reset();
+    }
+
+    static void resetStores()
+    {
+        PresetModel::getInstance()->resetForTesting();
+        auto* disk = DiskModel::getInstance();
+        disk->irList.clear();
+        disk->favourites.clear();
+        disk->favouriteCount = 0;
+        disk->volumePresent = false;
+        ConstVar::getInstance()->selectedIRRow = -1;
+    }
+
+    /** Builds the IR list from every IR file on the volume, sorted by path. */
+    static void listVolumeIRs()
+    {
+        auto files = DiskModel::listIRFiles();
+        files.sort();
+        DiskModel::getInstance()->loadIRList (files);
+    }
+
+    static PresetModel& presets()   { return *PresetModel::getInstance(); }
+    static DiskModel& disk()        { return *DiskModel::getInstance(); }
+
+    juce::MemoryBlock fileBytes (const juce::String& sysName) const
+    {
+        juce::MemoryBlock data;
+        volume->getSysFile (sysName).loadFileAsData (data);
+        return data;
+    }
+
+    std::unique_ptr<PedalVolume> volume;
+};

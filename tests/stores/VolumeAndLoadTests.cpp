@@ -1,0 +1,238 @@
+#include "stores/StoresFixture.h"
+
+#include "stores/DeviceRoot.h"
+#include "stores/LoadDisk.h"
+#include "stores/PedalVolumeWatcher.h"
+#include "stores/StoreWorkGate.h"
+
+#include <cstring>
+
+namespace
+{
+    struct RecordingMainComponent : public PedalVolumeWatcher::Target
+    {
+        void pedalVolumeAppeared() override     { calls.add ("appeared"); }
+        void pedalVolumeDisappeared() override  { calls.add ("disappeared"); }
+        juce::StringArray calls;
+    };
+
+    struct RecordingIRPage : public LoadDiskClient
+    {
+        RecordingIRPage()
+        {
+            loadedCallback = [this] { calls.add ("loaded"); };
+            capacityCallback = [this] (juce::int64 freeBytes, juce::int64 totalBytes)
+            {
+                calls.add ("capacity");
+                EXPECT_LE (freeBytes, totalBytes);
+            };
+        }
+
+        void updateIRListContent() override   { calls.add ("list"); }
+        juce::StringArray calls;
+    };
+}
+
+class VolumeTest : public StoresTest
+{
+protected:
+    void SetUp() override
+    {
+        StoresTest::SetUp();
+        setDeviceVolume ({}, {}, DeviceVolumeSource::none);
+    }
+
+    RecordingMainComponent mainComponent;
+    RecordingIRPage irPage;
+    PedalVolumeWatcher watcher { mainComponent, &irPage };
+    platform::DiskEventSession session { watcher };
+};
+
+TEST_F (VolumeTest, OnlyThePedalsDiskIsTaken)
+{
+    struct Case { const char* vendor; const char* model; const char* volumeName; };
+    const Case others[] = {
+        { "Kingston", "DataTraveler", "QUORVEL" },
+        { "morvek", "Quorvel Storage", "QUORVEL" },
+        { "Morvek", "Quorvel storage", "QUORVEL" },
+        { "Morvek", "Quorvel Storage", "" },
+        { "", "Quorvel Storage", "QUORVEL" },
+    };
+
+    for (const auto& c : others)
+    {
+        auto description = volume->getDescription();
+        description.vendor = c.vendor;
+        description.model = c.model;
+        description.volumeName = c.volumeName;
+        session.injectAppeared (description);
+        session.injectDisappeared (description);
+    }
+
+    EXPECT_TRUE (mainComponent.calls.isEmpty());
+    EXPECT_EQ (getDeviceVolumeName(), juce::String());
+    EXPECT_FALSE (disk().volumePresent.load());
+
+    volume->attach (session);
+    EXPECT_EQ (mainComponent.calls, juce::StringArray ({ "appeared" }));
+    EXPECT_EQ (getDeviceRootPath(), volume->getRoot().getFullPathName() + "/");
+    EXPECT_TRUE (disk().volumePresent.load());
+}
+
+TEST_F (VolumeTest, DisappearanceClearsTheRecordsTheListAndThePresenceOnly)
+{
+    volume->attach (session);
+    volume->addIR ("Hall", 2, 0.3, 1);
+    listVolumeIRs();
+    PresetRecord::writeNameField (presets().records[0].name, "Kept?");
+    presets().presetOrder.swap (0, 1);
+    disk().favourites.add ({});
+    disk().favouriteCount = 1;
+
+    volume->detach (session);
+
+    EXPECT_EQ (mainComponent.calls, juce::StringArray ({ "appeared", "disappeared" }));
+    EXPECT_FALSE (disk().volumePresent.load());
+    EXPECT_TRUE (disk().irList.isEmpty());
+    EXPECT_EQ (presets().records[0].getNameText(), "");
+    EXPECT_FALSE (presets().isBankLoaded());
+    EXPECT_EQ (presets().presetOrder[0], 1);
+    EXPECT_EQ (disk().favourites.size(), 1);
+    EXPECT_EQ (getDeviceVolumeName(), "QUORVEL");
+}
+
+TEST_F (VolumeTest, ChangesWaitForARunningWorkerButRetriesStopAtOnce)
+{
+    volume->attach (session);
+    volume->addIR ("Hall", 2, 0.3, 1);
+    listVolumeIRs();
+
+    // A load that has been set up holds the stores from then on, before its thread runs.
+    auto load = std::make_unique<LoadDisk> (irPage);
+    irPage.currentLoad = load.get();
+
+    volume->detach (session);
+    EXPECT_FALSE (load->retryAllowed.load());
+    EXPECT_FALSE (disk().volumePresent.load());
+    EXPECT_EQ (mainComponent.calls.size(), 2);
+    EXPECT_EQ (disk().irList.size(), 1);   // the worker still has it
+
+    StoreWorkGate::runPendingChanges();
+    EXPECT_EQ (disk().irList.size(), 1);
+
+    load.reset();
+    EXPECT_EQ (irPage.currentLoad.load(), nullptr);
+    StoreWorkGate::runPendingChanges();
+    EXPECT_TRUE (disk().irList.isEmpty());
+}
+
+//==============================================================================
+class LoadTest : public VolumeTest
+{
+protected:
+    bool load (std::function<void (int)> duringWait = {})
+    {
+        waits = 0;
+        return LoadDisk::loadPedalData (irPage, retryAllowed, [&]
+        {
+            ++waits;
+            if (duringWait)
+                duringWait (waits);
+            return true;
+        });
+    }
+
+    std::atomic<bool> retryAllowed { true };
+    int waits = 0;
+};
+
+TEST_F (LoadTest, AMissingRootIsRetriedTenTimes)
+{
+    volume->makeCurrent();
+    const auto root = volume->getRoot();
+    ASSERT_TRUE (root.moveFileTo (root.getSiblingFile ("away")));
+
+    EXPECT_FALSE (load());
+    EXPECT_EQ (waits, 10);
+    EXPECT_EQ (irPage.loadRetryCount.load(), 0);
+
+    // The volume went away: no further wait.
+    retryAllowed = false;
+    EXPECT_FALSE (load());
+    EXPECT_EQ (waits, 0);
+    ASSERT_TRUE (root.getSiblingFile ("away").moveFileTo (root));
+}
+
+TEST_F (LoadTest, IRFilesThatArriveLateAreListed)
+{
+    volume->makeCurrent();
+    EXPECT_TRUE (load ([this] (int wait) { if (wait == 2) volume->addIR ("Late", 2, 0.3, 1); }));
+    EXPECT_EQ (waits, 2);
+    ASSERT_EQ (disk().irList.size(), 1);
+    EXPECT_EQ (irPage.loadRetryCount.load(), 0);
+
+    // An empty folder: ten retries, then an empty list all the same.
+    volume->getIRFolder().getChildFile ("Late.hrir").deleteFile();
+    EXPECT_TRUE (load());
+    EXPECT_EQ (waits, 10);
+    EXPECT_TRUE (disk().irList.isEmpty());
+}
+
+TEST_F (LoadTest, HiddenAndEmptyFilesAreLeftOutAndThePreviewsAreMadeAfresh)
+{
+    volume->makeCurrent();
+    volume->addIR ("Hall", 2, 0.3, 1);
+    volume->addIR (".Hidden", 2, 0.3, 2);
+    volume->getIRFolder().getChildFile ("Empty.hrir").create();
+    DiskModel::getIRPreviewCache().createDirectory();
+    DiskModel::getIRPreviewCache().getChildFile ("Stale.wav").create();
+
+    EXPECT_TRUE (load());
+    ASSERT_EQ (disk().irList.size(), 1);
+    EXPECT_EQ (disk().irList[0].name, "Hall");
+    EXPECT_TRUE (DiskModel::getIRPreviewCache().isDirectory());
+    EXPECT_FALSE (DiskModel::getIRPreviewCache().getChildFile ("Stale.wav").exists());
+    EXPECT_GT (irPage.volumeTotalBytes.load(), 0);
+}
+
+TEST_F (LoadTest, CompletionRefreshesOnlyWhileTheVolumeIsThere)
+{
+    LoadDisk::finishLoad (irPage, true);
+    EXPECT_TRUE (irPage.calls.isEmpty());
+
+    volume->attach (session);
+    LoadDisk::finishLoad (irPage, false);
+    EXPECT_TRUE (irPage.calls.isEmpty());
+
+    LoadDisk::finishLoad (irPage, true);
+    EXPECT_EQ (irPage.calls, juce::StringArray ({ "list", "loaded", "capacity" }));
+    EXPECT_EQ (irPage.currentLoad.load(), nullptr);
+}
+
+TEST_F (LoadTest, TheLoadedCallbackReadsThePresetFiles)
+{
+    struct Target : public PresetModel::LoadedTarget
+    {
+        bool hasLoadedHandler() override   { return installed; }
+        void refreshPresetRows() override  { calls.add ("rows"); }
+        void callLoadedHandler() override  { calls.add ("handler"); }
+        bool installed = false;
+        juce::StringArray calls;
+    } target;
+
+    PresetRecord records[200];
+    for (auto& r : records)
+        r = PedalVolume::makeRecord ("Bank");
+    volume->writeBank (records, false);
+    volume->makeCurrent();
+
+    const auto callback = PresetModel::makeLoadedCallback (target);
+    callback();
+    EXPECT_TRUE (target.calls.isEmpty());
+    EXPECT_FALSE (presets().isBankLoaded());
+
+    target.installed = true;
+    callback();
+    EXPECT_EQ (target.calls, juce::StringArray ({ "rows", "handler" }));
+    EXPECT_EQ (presets().records[0].getNameText(), "Bank");
+}

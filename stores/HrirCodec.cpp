@@ -256,7 +256,10 @@ int hrirToWav (const char* inputPath, const char* outputPath)
 
     const auto outputFile = fileFromPath (outputPath);
 
-    if (outputFile == juce::File() || ! outputFile.replaceWithData (wav.getData(), wav.getSize()))
+    // replaceWithData writes through a temporary file beside the target, so a missing folder
+    // must be caught here rather than by its failed write.
+    if (outputFile == juce::File() || ! outputFile.getParentDirectory().isDirectory()
+         || ! outputFile.replaceWithData (wav.getData(), wav.getSize()))
         return 1;
 
     return 0;

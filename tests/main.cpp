@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/UserFolders.h"
+#include "support/TemporaryFolder.h"
 
 namespace
 {
@@ -20,13 +21,11 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
 
     // Nothing a test does may reach the real home folder.
-    const juce::TemporaryFile home;
-    home.getFile().createDirectory();
+    const TemporaryFolder home;
     platform::setUserFoldersRootForTesting (home.getFile());
 
     const auto result = RUN_ALL_TESTS();
 
     juce::DeletedAtShutdown::deleteAll();
-    home.getFile().deleteRecursively();
     return result;
 }

@@ -25,8 +25,10 @@ fi
 for target in "${targets[@]}"; do
     work="build/fuzz/tests/fuzz/corpus/$target"
     mkdir -p "$work"
-    echo "== $target: $seconds s"
+    # The target's own options: its line "// libFuzzer: ..." (such as -max_len).
+    read -r -a options <<< "$(sed -n 's|^// libFuzzer: ||p' "tests/fuzz/$target.cpp")"
+    echo "== $target: $seconds s ${options[*]}"
     "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -detect_leaks=0 -timeout=20 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="build/fuzz/tests/fuzz/crash-$target-" \
+        "${options[@]}" -print_final_stats=1 -artifact_prefix="build/fuzz/tests/fuzz/crash-$target-" \
         "$work" "tests/fuzz/corpus/$target"
 done

@@ -229,12 +229,21 @@ bool PresetModel::writeAlternate (int selectorWordIndex, const char* fileA, cons
     const auto selectorFile = sysFile ("option.bin");
     const auto current = DeviceFiles::readWord (selectorFile, 4 * selectorWordIndex);
 
-    // The copy that is not current is written and synced completely before the selector names
-    // it: an unplug during the write leaves the selector on the intact copy.
-    if (! DeviceFiles::overwrite (sysFile (current == 0 ? fileB : fileA), 0, data, numBytes))
+    const auto target = sysFile (current == 0 ? fileB : fileA);
+    const auto flipped = juce::ByteOrder::swapIfBigEndian ((uint32_t) (current == 0 ? 1 : 0));
+
+    // With neither copy on the volume there is nothing to keep intact, and a copy written before
+    // the selector names it would, if the selector could not be written, be a bank that no load
+    // reads and that no save may replace: the selector is turned first.
+    if (! sysFile (fileA).exists() && ! sysFile (fileB).exists())
+        return DeviceFiles::overwrite (selectorFile, 4 * selectorWordIndex, &flipped, 4)
+                && DeviceFiles::overwrite (target, 0, data, numBytes);
+
+    // Otherwise the copy that is not current is written and synced completely before the
+    // selector names it: an unplug during the write leaves the selector on the intact copy.
+    if (! DeviceFiles::overwrite (target, 0, data, numBytes))
         return false;
 
-    const auto flipped = juce::ByteOrder::swapIfBigEndian ((uint32_t) (current == 0 ? 1 : 0));
     return DeviceFiles::overwrite (selectorFile, 4 * selectorWordIndex, &flipped, 4);
 }
 

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzz::check (disk->irList.size() == 1, "a readable file is listed");
 
     const auto entry = disk->irList.getFirst();
-    fuzz::check (std::isfinite (entry.lengthSeconds) && entry.lengthSeconds >= 0.01f && entry.lengthSeconds <= 20.0f,
+    fuzz::check (std::isfinite (entry.lengthSeconds) && entry.lengthSeconds >= 0.01f
+                   && (! header.hasKnownChannels() || entry.lengthSeconds <= (header.channels == 1 ? 20.0f : 10.0f)),
                  "the listed length is one the list can show");
 
     // The preview, then the entry made from it as an added IR gets it.

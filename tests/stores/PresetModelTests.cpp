@@ -129,6 +129,34 @@ TEST_F (StoresTest, AnInterruptedSaveLeavesThePreviousBankLoadable)
     }
 }
 
+TEST_F (StoresTest, AnInterruptedFirstSaveLeavesAVolumeThatStillSaves)
+{
+    // A volume without any bank: the first save may be cut in the selector word, in the bank,
+    // or just before the end. Whatever it left, the volume must still load and save.
+    for (const auto limit : { (juce::int64) 2, (juce::int64) 1000, (juce::int64) PresetModel::bankFileBytes })
+    {
+        volume->clear();
+        volume->getSysFile ("").createDirectory();
+        presets().resetForTesting();
+        presets().loadPresetFiles();
+        ASSERT_TRUE (presets().isBankLoaded());
+
+        DeviceFiles::setWriteLimitForTesting (limit);
+        EXPECT_FALSE (presets().savePresets()) << limit;
+        DeviceFiles::setWriteLimitForTesting (-1);
+
+        presets().resetForTesting();
+        presets().loadPresetFiles();
+        ASSERT_TRUE (presets().isBankLoaded()) << limit;
+
+        PresetRecord::writeNameField (presets().records[5].name, "Saved");
+        ASSERT_TRUE (presets().savePresets()) << limit;
+        presets().resetForTesting();
+        ASSERT_TRUE (presets().loadPresetFiles()) << limit;
+        EXPECT_EQ (presets().records[5].getNameText(), "Saved") << limit;
+    }
+}
+
 TEST_F (StoresTest, NoSaveBeforeABankWasRead)
 {
     PresetRecord records[200];

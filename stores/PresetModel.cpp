@@ -138,7 +138,8 @@ void PresetModel::readBankImage (const juce::MemoryBlock& data)
     // read as 0 when missing.
     auto image = makeBankImage();
     const auto available = juce::jmin (data.getSize(), image.getSize());
-    std::memcpy (image.getData(), data.getData(), available);
+    if (available > 0)   // an empty file's block has no data at all
+        std::memcpy (image.getData(), data.getData(), available);
 
     if (available < 4)   std::memset (image.getData(), 0, 4);
     if (available < 8)   std::memset (static_cast<char*> (image.getData()) + 4, 0, 4);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 // Every fuzz target runs with JUCE set up once and with the user's folders in a temporary
 // folder, as the test suite does.
@@ -92,30 +93,51 @@ void resetStores()
 }
 
 //==============================================================================
+namespace
+{
+    TreeSnapshot readTree (const juce::File& folder, size_t largestWhole)
+    {
+        TreeSnapshot files;
+
+        if (! folder.isDirectory())
+            return files;
+
+        static std::string buffer;
+
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true, "*"))
+        {
+            const auto relative = entry.getRelativePathFrom (folder);
+
+            if (entry.isDirectory())
+            {
+                files[relative + "/"] = {};
+                continue;
+            }
+
+            juce::FileInputStream in (entry);
+            buffer.resize (in.openedOk() ? (size_t) juce::jmax ((juce::int64) 0, in.getTotalLength()) : 0);
+
+            if (! buffer.empty())
+                buffer.resize ((size_t) juce::jmax (0, in.read (buffer.data(), (int) buffer.size())));
+
+            if (buffer.size() <= largestWhole)
+                files[relative] = buffer;
+            else
+                files[relative] = "size " + std::to_string (buffer.size()) + ", hash " + std::to_string (std::hash<std::string> {} (buffer));
+        }
+
+        return files;
+    }
+}
+
 TreeSnapshot snapshotTree (const juce::File& folder)
 {
-    TreeSnapshot files;
+    return readTree (folder, std::numeric_limits<size_t>::max());
+}
 
-    if (! folder.isDirectory())
-        return files;
-
-    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true, "*"))
-    {
-        const auto relative = entry.getRelativePathFrom (folder);
-
-        if (entry.isDirectory())
-        {
-            files[relative + "/"] = {};
-        }
-        else
-        {
-            juce::MemoryBlock bytes;
-            entry.loadFileAsData (bytes);
-            files[relative] = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
-        }
-    }
-
-    return files;
+TreeSnapshot fingerprintTree (const juce::File& folder)
+{
+    return readTree (folder, 65536);
 }
 
 void restoreTree (const juce::File& folder, const TreeSnapshot& snapshot)

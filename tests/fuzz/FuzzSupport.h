@@ -37,6 +37,10 @@ namespace fuzz
     /** The bytes of every file under folder, by path relative to it (folders end with "/"). */
     TreeSnapshot snapshotTree (const juce::File& folder);
 
+    /** The same, but files larger than 64 KB (the IR files) stand as their size and a hash of
+        their bytes: enough to see any change, at a fraction of the cost. */
+    TreeSnapshot fingerprintTree (const juce::File& folder);
+
     /** Writes back the files of a snapshot under folder and deletes every file and folder that
         the snapshot does not hold. */
     void restoreTree (const juce::File& folder, const TreeSnapshot& snapshot);

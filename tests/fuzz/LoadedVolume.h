@@ -34,6 +34,7 @@ namespace fuzz
 
             volume.writeBank (records, true);
             snapshot = snapshotTree (volume.getRoot());
+            fingerprint = fingerprintTree (volume.getRoot());
 
             auto files = DiskModel::listIRFiles();
             files.sort();
@@ -67,7 +68,7 @@ namespace fuzz
         {
             volume.makeCurrent();
 
-            if (snapshotTree (volume.getRoot()) != snapshot)
+            if (fingerprintTree (volume.getRoot()) != fingerprint)
             {
                 restoreTree (volume.getRoot(), snapshot);
                 DiskModel::emptyIRPreviewCache();
@@ -88,7 +89,8 @@ namespace fuzz
         }
 
         PedalVolume volume;
-        TreeSnapshot snapshot;   ///< every file of the volume
+        TreeSnapshot snapshot;      ///< every file of the volume
+        TreeSnapshot fingerprint;   ///< the same, large files as their hashes
         juce::Array<IRInfo> irList;
     };
 }

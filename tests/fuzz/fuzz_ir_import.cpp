@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     else
     {
         fuzz::check (job.failedName == source.getFileName() && job.message.isNotEmpty(), "a failure names the file");
-        fuzz::check (! destination.exists() && fuzz::snapshotTree (fixture.volume.getRoot()) == fixture.snapshot,
+        fuzz::check (! destination.exists() && fuzz::fingerprintTree (fixture.volume.getRoot()) == fixture.fingerprint,
                      "a failed import leaves the volume");
     }
 

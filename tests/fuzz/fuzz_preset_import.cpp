@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto before = presets.records[importSlot];
     const auto result = presets.importPresetFile (importSlot, source);
 
-    const auto after = fuzz::snapshotTree (fixture.volume.getRoot());
+    const auto after = fuzz::fingerprintTree (fixture.volume.getRoot());
     const auto parent = fixture.volume.getRoot().getParentDirectory();
     fuzz::check (parent.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles) == 1,
                  "nothing is written beside the volume");
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (result != PresetImportResult::imported)
     {
         fuzz::check (std::memcmp (&before, &presets.records[importSlot], sizeof (before)) == 0, "a refused import leaves the slot");
-        fuzz::check (after == fixture.snapshot, "a refused import leaves the volume");
+        fuzz::check (after == fixture.fingerprint, "a refused import leaves the volume");
     }
     else
     {
@@ -59,22 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         // Every change is in the two folders; a new file is an IR, whole as its header says.
         for (const auto& [path, bytes] : after)
         {
-            const auto known = fixture.snapshot.find (path);
+            const auto known = fixture.fingerprint.find (path);
 
-            if (known != fixture.snapshot.end() && known->second == bytes)
+            if (known != fixture.fingerprint.end() && known->second == bytes)
                 continue;
 
             fuzz::check (path.startsWith ("SYS/") || path.startsWith ("IRFiles/"), "changes stay in the pedal's folders");
 
             if (path.startsWith ("IRFiles/"))
             {
-                fuzz::check (known == fixture.snapshot.end() && path.endsWith (".hrir")
+                fuzz::check (known == fixture.fingerprint.end() && path.endsWith (".hrir")
                                && path.substring (8).containsAnyOf ("/\\") == false,
                              "an IR is added directly in IRFiles, never over another");
-                fuzz::check (bytes.size() >= (size_t) hrirHeaderBytes, "an added IR has its header");
-
-                const auto header = HrirHeader::fromStoredBytes (bytes.data());
-                fuzz::check (header.isDecodable() && header.getAnnouncedFileSize() == (juce::int64) bytes.size(),
+                const auto added = fixture.volume.getRoot().getChildFile (path);
+                HrirHeader header;
+                fuzz::check (readHrirHeader (added, header), "an added IR has its header");
+                fuzz::check (header.isDecodable() && header.getAnnouncedFileSize() == added.getSize(),
                              "an added IR is whole");
             }
         }

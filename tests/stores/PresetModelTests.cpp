@@ -157,6 +157,18 @@ TEST_F (StoresTest, AnInterruptedFirstSaveLeavesAVolumeThatStillSaves)
     }
 }
 
+TEST_F (StoresTest, AnEmptyBankFileLoadsAndIsSavedWhole)
+{
+    ASSERT_TRUE (volume->getSysFile ("PresetA.bin").create().wasOk());
+
+    ASSERT_TRUE (presets().loadPresetFiles());
+    EXPECT_EQ (presets().presetCount, 0);
+    EXPECT_EQ (presets().recordSize, 0);
+
+    ASSERT_TRUE (presets().savePresets());
+    EXPECT_EQ (volume->getSysFile ("PresetB.bin").getSize(), PresetModel::bankFileBytes);
+}
+
 TEST_F (StoresTest, NoSaveBeforeABankWasRead)
 {
     PresetRecord records[200];

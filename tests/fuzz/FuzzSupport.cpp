@@ -95,6 +95,24 @@ void resetStores()
 //==============================================================================
 namespace
 {
+    constexpr size_t largestWholeFile = 65536;
+
+    std::string digest (const std::string& bytes)
+    {
+        return "size " + std::to_string (bytes.size()) + ", hash " + std::to_string (std::hash<std::string> {} (bytes));
+    }
+
+    TreeSnapshot fingerprintOf (const TreeSnapshot& snapshot)
+    {
+        auto result = snapshot;
+
+        for (auto& [path, bytes] : result)
+            if (bytes.size() > largestWholeFile)
+                bytes = digest (bytes);
+
+        return result;
+    }
+
     TreeSnapshot readTree (const juce::File& folder, size_t largestWhole)
     {
         TreeSnapshot files;
@@ -104,7 +122,7 @@ namespace
 
         static std::string buffer;
 
-        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true, "*"))
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
         {
             const auto relative = entry.getRelativePathFrom (folder);
 
@@ -120,10 +138,7 @@ namespace
             if (! buffer.empty())
                 buffer.resize ((size_t) juce::jmax (0, in.read (buffer.data(), (int) buffer.size())));
 
-            if (buffer.size() <= largestWhole)
-                files[relative] = buffer;
-            else
-                files[relative] = "size " + std::to_string (buffer.size()) + ", hash " + std::to_string (std::hash<std::string> {} (buffer));
+            files[relative] = buffer.size() <= largestWhole ? buffer : digest (buffer);
         }
 
         return files;
@@ -137,46 +152,29 @@ TreeSnapshot snapshotTree (const juce::File& folder)
 
 TreeSnapshot fingerprintTree (const juce::File& folder)
 {
-    return readTree (folder, 65536);
+    return readTree (folder, largestWholeFile);
 }
 
 void restoreTree (const juce::File& folder, const TreeSnapshot& snapshot)
 {
-    folder.createDirectory();
+    const auto wanted = fingerprintOf (snapshot);
+    const auto current = fingerprintTree (folder);
 
-    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-    {
-        const auto relative = entry.getRelativePathFrom (folder) + (entry.isDirectory() ? "/" : "");
-
-        if (entry.isDirectory() && snapshot.count (relative) != 0)
-            restoreTree (entry, [&]
-            {
-                TreeSnapshot inner;
-
-                for (const auto& [path, bytes] : snapshot)
-                    if (path.startsWith (relative) && path != relative)
-                        inner[path.substring (relative.length())] = bytes;
-
-                return inner;
-            }());
-        else if (snapshot.count (relative) == 0)
-            entry.deleteRecursively();
-    }
+    // What the snapshot does not hold goes, deepest first; then what differs is written back.
+    for (auto it = current.rbegin(); it != current.rend(); ++it)
+        if (wanted.count (it->first) == 0)
+            folder.getChildFile (it->first).deleteRecursively();
 
     for (const auto& [path, bytes] : snapshot)
     {
         const auto file = folder.getChildFile (path);
+        const auto known = current.find (path);
 
         if (path.endsWithChar ('/'))
         {
             file.createDirectory();
-            continue;
         }
-
-        juce::MemoryBlock current;
-
-        if (! file.existsAsFile() || ! file.loadFileAsData (current)
-             || current.getSize() != bytes.size() || std::memcmp (current.getData(), bytes.data(), bytes.size()) != 0)
+        else if (known == current.end() || known->second != wanted.at (path))
         {
             file.getParentDirectory().createDirectory();
             file.deleteRecursively();

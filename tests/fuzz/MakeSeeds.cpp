@@ -2,20 +2,32 @@
 // own encoder, stores and WAV writer, kept small (IR files cut short where the target reads
 // only their start).
 //
-//   amber_fuzz_seeds <corpus folder>     (tests/fuzz/corpus)
+//   amber_fuzz_seeds <corpus folder> [target...]     (tests/fuzz/corpus; all targets by default)
+//
+// IR files made by the encoder carry ids from the clock, so seeds made again differ in those
+// bytes: name the targets whose seeds are to be made again.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LoadedVolume.h"
 #include "fuzz/VolumeInput.h"
 
+#include "app/ConstVar.h"
+#include "link/FirmwareManager.h"
+#include "link/MIDIManager.h"
+#include "link/MIDIMessageListener.h"
+#include "link/DirectControlMessages.h"
 #include "stores/HrirHeader.h"
 #include "stores/IREncoder.h"
 #include "stores/PresetModel.h"
+#include "support/LinkTestRig.h"
+#include "support/MessagePump.h"
 #include "support/PedalVolume.h"
+#include "support/SimulatedPedal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***);
 
@@ -230,22 +242,132 @@ namespace
         const auto stereo = PedalVolume::makeIRImage (2, 0.3, 31);
         writeSeed ("fuzz_ir_import", "hrir-stereo-stage-0", prefix (1, head (stereo, hrirHeaderBytes + 2 * 4160)));
     }
+    //==============================================================================
+    // The SysEx seeds: steps of messages as the pedal's input delivers them (fuzz_sysex.cpp).
+    class SysexSteps
+    {
+    public:
+        void message (const std::vector<juce::uint8>& bytes)
+        {
+            out.writeShort ((short) (uint16_t) bytes.size());
+            out.write (bytes.data(), bytes.size());
+        }
+
+        void time()   { out.writeShort (0); }
+
+        juce::MemoryBlock getData() const   { return out.getMemoryBlock(); }
+
+    private:
+        juce::MemoryOutputStream out;
+    };
+
+    struct IncomingRecorder : public MIDIMessageListener
+    {
+        void onMessage (const juce::MidiMessage& m) override
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            messages.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
+        }
+
+        std::mutex lock;
+        std::vector<std::vector<juce::uint8>> messages;
+    };
+
+    void makeSysexSeeds()
+    {
+        {
+            // A whole session with the simulated pedal: the handshake's state replies, then a
+            // version read; what reached the link is written down in order.
+            LinkTestRig rig;
+            SimulatedPedal pedal { rig.ports };
+            IncomingRecorder recorder;
+            ConstVar::getInstance()->presetStoreReady = true;
+            rig.tick();
+            MIDIManager::getInstance()->fsm.messageListeners.add (&recorder);
+            MIDIManager::getInstance()->sendDeviceState();
+            rig.clock.runDelayedCalls();
+            rig.waitFor ([&] { return pedal.isIdle(); });
+            MIDIManager::getInstance()->sendDirect (DirectControlMessages::firmwareVersionPoll());
+            rig.waitFor ([&] { return pedal.isIdle(); });
+            pumpPendingMessages();
+            MIDIManager::getInstance()->fsm.messageListeners.remove (&recorder);
+
+            SysexSteps steps;
+
+            for (auto& m : recorder.messages)
+            {
+                steps.message (m);
+                steps.time();
+            }
+
+            fuzz::check (! recorder.messages.empty(), "the pedal answered");
+            writeSeed ("fuzz_sysex", "session", steps.getData());
+        }
+
+        {
+            // A message of three chunks: a version item and a long item the link does not know.
+            std::vector<juce::uint8> payload { 0x0A, 0x20, 0x04, 0x00, 1, 2, 3, 4, 0x55, 0x66 };
+            const int longLength = 390;
+            payload.push_back ((juce::uint8) (longLength & 0xff));
+            payload.push_back ((juce::uint8) (longLength >> 8));
+
+            for (int i = 0; i < longLength; ++i)
+                payload.push_back ((juce::uint8) (i * 7));
+
+            payload.insert (payload.end(), { 0x01, 0x20, 0x02, 0x00, 0x01, 0x00 });
+
+            SysexSteps steps;
+
+            for (auto& chunk : SimulatedPedal::makeChunks (payload))
+                steps.message (chunk);
+
+            writeSeed ("fuzz_sysex", "three-chunks", steps.getData());
+        }
+
+        {
+            // Two messages interleaved, a chunk cut short, a firmware-update message and the
+            // channel messages the link passes on.
+            const auto first = SimulatedPedal::makeChunks (std::vector<juce::uint8> (300, 0x21));
+            const auto second = SimulatedPedal::makeChunks ({ 0x02, 0x20, 0x04, 0x00, 0, 2, 0, 10 });
+
+            SysexSteps steps;
+            steps.message (first[0]);
+            steps.message (second[0]);
+            steps.message (first[1]);
+            steps.message (std::vector<juce::uint8> (second[0].begin(), second[0].end() - 5));
+            steps.message ({ 0xF0, 0x7E, 0x48, 0x01, 0x02, 0x03, 0xF7 });
+            steps.message ({ 0xB0, 0x07, 0x64 });
+            steps.message ({ 0xC0, 0x05 });
+            steps.time();
+            writeSeed ("fuzz_sysex", "interleaved", steps.getData());
+        }
+    }
 }
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 2)
     {
-        std::fprintf (stderr, "usage: amber_fuzz_seeds <corpus folder>\n");
+        std::fprintf (stderr, "usage: amber_fuzz_seeds <corpus folder> [target...]\n");
         return 2;
     }
 
     corpus = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    juce::StringArray targets;
+
+    for (int i = 2; i < argc; ++i)
+        targets.add (argv[i]);
+
     LLVMFuzzerInitialize (&argc, &argv);
 
-    makeHrirSeeds();
-    makeVolumeSeeds();
-    makePresetSeeds();
-    makeImportSeeds();
+    const std::pair<const char*, void (*)()> makers[] {
+        { "fuzz_hrir", makeHrirSeeds }, { "fuzz_volume", makeVolumeSeeds }, { "fuzz_preset_import", makePresetSeeds },
+        { "fuzz_ir_import", makeImportSeeds }, { "fuzz_sysex", makeSysexSeeds }
+    };
+
+    for (const auto& [target, make] : makers)
+        if (targets.isEmpty() || targets.contains (target))
+            make();
+
     return 0;
 }

@@ -44,12 +44,17 @@ bool resampleChannelTo48k (const float* input, int inputLength, double sourceRat
 
     size_t consumed = 0, produced = 0;
 
+    // The resampler keeps whatever output a call cannot hand back in a buffer that it grows
+    // by reallocation; asking for a few blocks at a time keeps that buffer small however long
+    // the IR (a whole 20 s IR in one call costs seconds in reallocations alone).
+    constexpr size_t block = 16384;
+
     // Feed the whole input, then drain the resampler's end of input until L samples are out.
     while (consumed < in.size() && produced < out.size() && error == nullptr)
     {
         size_t inDone = 0, outDone = 0;
-        error = soxr_process (resampler, in.data() + consumed, in.size() - consumed, &inDone,
-                              out.data() + produced, out.size() - produced, &outDone);
+        error = soxr_process (resampler, in.data() + consumed, std::min (block, in.size() - consumed), &inDone,
+                              out.data() + produced, std::min (4 * block, out.size() - produced), &outDone);
         consumed += inDone;
         produced += outDone;
 
@@ -60,7 +65,7 @@ bool resampleChannelTo48k (const float* input, int inputLength, double sourceRat
     while (produced < out.size() && error == nullptr)
     {
         size_t outDone = 0;
-        error = soxr_process (resampler, nullptr, 0, nullptr, out.data() + produced, out.size() - produced, &outDone);
+        error = soxr_process (resampler, nullptr, 0, nullptr, out.data() + produced, std::min (4 * block, out.size() - produced), &outDone);
         produced += outDone;
 
         if (outDone == 0)

@@ -102,17 +102,6 @@ namespace
         return "size " + std::to_string (bytes.size()) + ", hash " + std::to_string (std::hash<std::string> {} (bytes));
     }
 
-    TreeSnapshot fingerprintOf (const TreeSnapshot& snapshot)
-    {
-        auto result = snapshot;
-
-        for (auto& [path, bytes] : result)
-            if (bytes.size() > largestWholeFile)
-                bytes = digest (bytes);
-
-        return result;
-    }
-
     TreeSnapshot readTree (const juce::File& folder, size_t largestWhole)
     {
         TreeSnapshot files;
@@ -155,9 +144,8 @@ TreeSnapshot fingerprintTree (const juce::File& folder)
     return readTree (folder, largestWholeFile);
 }
 
-void restoreTree (const juce::File& folder, const TreeSnapshot& snapshot)
+void restoreTree (const juce::File& folder, const TreeSnapshot& snapshot, const TreeSnapshot& wanted)
 {
-    const auto wanted = fingerprintOf (snapshot);
     const auto current = fingerprintTree (folder);
 
     // What the snapshot does not hold goes, deepest first; then what differs is written back.

@@ -42,8 +42,9 @@ namespace fuzz
     TreeSnapshot fingerprintTree (const juce::File& folder);
 
     /** Writes back the files of a snapshot under folder and deletes every file and folder that
-        the snapshot does not hold. */
-    void restoreTree (const juce::File& folder, const TreeSnapshot& snapshot);
+        the snapshot does not hold; fingerprint is the snapshot's own (fingerprintTree when it
+        was taken), against which the folder is compared. */
+    void restoreTree (const juce::File& folder, const TreeSnapshot& snapshot, const TreeSnapshot& fingerprint);
 
     /** After a load of the pedal's data: saves the bank and a changed order, then reads them
         back from the volume and checks that the bank that loads is the one in the store (a

@@ -70,7 +70,7 @@ namespace fuzz
 
             if (fingerprintTree (volume.getRoot()) != fingerprint)
             {
-                restoreTree (volume.getRoot(), snapshot);
+                restoreTree (volume.getRoot(), snapshot, fingerprint);
                 DiskModel::emptyIRPreviewCache();
             }
 

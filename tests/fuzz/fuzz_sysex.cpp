@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     LinkTestRig rig;
     auto toPedal = rig.ports.addOutput ("Quorvel");
     auto fromPedal = rig.ports.addInput ("Quorvel");
-    int sentToPedal = 0;
-    toPedal->setReceiver ([&] (const juce::MidiMessage&) { ++sentToPedal; });
+    toPedal->setReceiver ([] (const juce::MidiMessage&) {});   // the pedal hears and says nothing of itself
 
     ConstVar::getInstance()->presetStoreReady = true;
     rig.tick();
@@ -78,6 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     rig.clock.takePauses();
-    juce::ignoreUnused (sentToPedal);
     return 0;
 }

@@ -57,13 +57,13 @@ def banner(height, main, glow, pad_fill, background, centre_glow):
     out.append('      <stop offset="0.6" stop-color="%s" stop-opacity="0.08"/>' % centre_glow)
     out.append('      <stop offset="1" stop-color="%s" stop-opacity="0"/>' % centre_glow)
     out.append('    </radialGradient>')
-    out.append('    <linearGradient id="fadeL" x1="0" y1="0" x2="1" y2="0">')
+    out.append('    <linearGradient id="fadeL" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="970" y2="0">')
     out.append('      <stop offset="0" stop-color="%s" stop-opacity="0.25"/><stop offset="1" stop-color="%s" stop-opacity="1"/>' % (main, main))
     out.append('    </linearGradient>')
-    out.append('    <linearGradient id="fadeR" x1="1" y1="0" x2="0" y2="0">')
+    out.append('    <linearGradient id="fadeR" gradientUnits="userSpaceOnUse" x1="1940" y1="0" x2="970" y2="0">')
     out.append('      <stop offset="0" stop-color="%s" stop-opacity="0.25"/><stop offset="1" stop-color="%s" stop-opacity="1"/>' % (main, main))
     out.append('    </linearGradient>')
-    out.append('    <filter id="blur" x="-5%" y="-20%" width="110%" height="140%"><feGaussianBlur stdDeviation="6"/></filter>')
+    out.append('    <filter id="blur" filterUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d"><feGaussianBlur stdDeviation="5"/></filter>' % (W, height))
     out.append('    <pattern id="dots" width="24" height="24" patternUnits="userSpaceOnUse">')
     out.append('      <circle cx="12" cy="12" r="1.4" fill="#ffffff" fill-opacity="0.06"/>')
     out.append('    </pattern>')
@@ -77,7 +77,7 @@ def banner(height, main, glow, pad_fill, background, centre_glow):
 
     left = [p for p in paths if p[0][0] < W / 2]
     right = [p for p in paths if p[0][0] >= W / 2]
-    out.append('  <g fill="none" stroke="%s" stroke-width="9" stroke-opacity="0.3" stroke-linejoin="round" filter="url(#blur)">' % glow)
+    out.append('  <g fill="none" stroke="%s" stroke-width="8" stroke-opacity="0.4" stroke-linejoin="round" filter="url(#blur)">' % glow)
     for p in paths:
         out.append('    <path d="%s"/>' % d(p))
     out.append('  </g>')

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 
 /**
     The process-wide shared constants: the three text sizes, the language flag, the preset
@@ -57,6 +58,20 @@ public:
         is kept while it still holds "SYS" and "IRFiles"; otherwise the first folder in the
         volumes roots that holds both entries is taken. */
     bool findDeviceVolume();
+
+    //==============================================================================
+    /** Shows the program's message box and returns at once.
+
+        The box has `titleText` in its title band, `messageText` below it, one button per name
+        (in order) and, when `showDontShowAgain` is true, a "Don't show this again" toggle.
+        The texts are shown as given (callers translate them). When a button is pressed the
+        box closes and `resultCallback`, when set, is called once on the message thread with
+        the button's index in `buttonNames` and the toggle's state (false without a toggle).
+        Several boxes may be open at once. Message thread only. */
+    void getMVAlertWindow (const juce::String& titleText, const juce::String& messageText,
+                           juce::Array<juce::String> buttonNames,
+                           std::function<void (int, bool)> resultCallback,
+                           bool showDontShowAgain);
 
 private:
     static std::atomic<ConstVar*> instance;

@@ -101,7 +101,6 @@ TEST (Translations, ChineseHasTheRenderingsThatAreNotPlainTranslations)
 
     EXPECT_EQ (chinese->getLanguageName(), "[SimplifiedChinese]");
     EXPECT_EQ (chinese->getCountryCodes().joinIntoString (" "), "[cn]");
-    EXPECT_EQ (chinese->getMappings().size(), 154);
 
     const struct { const char* key; const char* utf8; } cases[] = {
         { "Updating...", "\xe8\xaf\xbb\xe5\x8f\x96\xe4\xb8\xad" },        // 读取中

@@ -1,0 +1,7 @@
+#include "link/LinkSingletons.h"
+
+juce::CriticalSection& getLinkCreationLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}

@@ -1,0 +1,63 @@
+#include "link/MVMIDIDeviceManager.h"
+
+#include "link/LinkClock.h"
+#include "link/LinkSingletons.h"
+#include "link/MIDIManager.h"
+#include "link/MessageThreadLockGate.h"
+
+#include <cstdio>
+
+std::atomic<MVMIDIDeviceManager*> MVMIDIDeviceManager::instance { nullptr };
+
+MVMIDIDeviceManager::~MVMIDIDeviceManager()
+{
+    {
+        const MessageThreadLockGate::ScopedPortChange portChange;
+
+        if (auto* manager = MIDIManager::getInstanceWithoutCreating())
+            manager->fsm.deviceListeners.remove (this);
+    }
+
+    auto* self = this;
+    instance.compare_exchange_strong (self, nullptr);
+}
+
+MVMIDIDeviceManager* MVMIDIDeviceManager::getInstance()
+{
+    if (auto* existing = instance.load())
+        return existing;
+
+    const juce::ScopedLock sl (getLinkCreationLock());
+
+    if (auto* existing = instance.load())
+        return existing;
+
+    auto* created = new MVMIDIDeviceManager();
+    auto* manager = MIDIManager::getInstance();
+    manager->fsm.deviceListeners.add (created);
+    getLinkClock().startTimer (*manager, 100);
+    instance.store (created);
+    return created;
+}
+
+MVMIDIDeviceManager* MVMIDIDeviceManager::getInstanceWithoutCreating() noexcept
+{
+    return instance.load();
+}
+
+void MVMIDIDeviceManager::conectEvent (int event)
+{
+    std::printf ("conectevent event :%d\n", event);
+    std::fflush (stdout);
+
+    interfaceListeners.call ([event] (MIDIDeviceInterfaceListener& l)
+    {
+        switch (event)
+        {
+            case 0:  l.deviceConnected(); break;
+            case 1:  l.deviceDisconnected(); break;
+            case 2:  l.deviceDisconnectRequested(); break;
+            default: break;
+        }
+    });
+}

@@ -1,0 +1,108 @@
+#include "link/SendMsgHander.h"
+
+#include "link/CPackTrans.h"
+#include "link/DirectControlMessages.h"
+#include "link/LinkClock.h"
+#include "link/LinkSingletons.h"
+#include "link/MIDIManager.h"
+#include "link/MVMIDIDeviceManager.h"
+#include "link/PacketFraming.h"
+
+#include <cstdio>
+
+SendMsgThread::SendMsgThread()
+    : juce::Thread ({})
+{
+}
+
+SendMsgThread::~SendMsgThread()
+{
+    stopTimer();
+}
+
+void SendMsgThread::run()
+{
+    getLinkClock().startTimer (*this, 10);
+}
+
+void SendMsgThread::timerCallback()
+{
+    if (auto* packets = CPackTrans::getInstanceWithoutCreating())
+        packets->pump();
+}
+
+//==============================================================================
+std::atomic<SendMsgHander*> SendMsgHander::instance { nullptr };
+
+SendMsgHander::SendMsgHander()
+{
+    sendThread.startThread();
+}
+
+SendMsgHander::~SendMsgHander()
+{
+    // The thread only starts the timer and ends; it is waited for so that it cannot start the
+    // timer after it has been stopped here.
+    sendThread.stopThread (2000);
+
+    auto* self = this;
+    instance.compare_exchange_strong (self, nullptr);
+
+    sendThread.stopTimer();
+}
+
+SendMsgHander* SendMsgHander::getInstance()
+{
+    if (auto* existing = instance.load())
+        return existing;
+
+    const juce::ScopedLock sl (getLinkCreationLock());
+
+    if (auto* existing = instance.load())
+        return existing;
+
+    auto* created = new SendMsgHander();
+    instance.store (created);
+    return created;
+}
+
+SendMsgHander* SendMsgHander::getInstanceWithoutCreating() noexcept
+{
+    return instance.load();
+}
+
+void SendMsgHander::requestFirmwareVersion()
+{
+    PackRequest request;
+    request.command = 0x11;
+    request.payload.addArray ({ (juce::uint8) 0x02, (juce::uint8) 0x20, (juce::uint8) 0x00, (juce::uint8) 0x00 });
+    CPackTrans::getInstance()->appendRequest (std::move (request));
+}
+
+void SendMsgHander::requestDisconnect()
+{
+    MVMIDIDeviceManager::getInstance();
+    MIDIManager::getInstance()->fsm.requestDisconnect();
+}
+
+void SendMsgHander::enterUpdateMode()
+{
+    auto* manager = MIDIManager::getInstance();
+
+    manager->sendGated (DirectControlMessages::enterUpdateCommand1());
+
+    const auto jump = DirectControlMessages::enterUpdateCommand2();
+    std::printf ("ADDR_SYS_SOFTWARE_JUMP:%s\n", DirectControlMessages::describeAfterStart (jump).toRawUTF8());
+    std::fflush (stdout);
+
+    manager->sendGated (jump);
+}
+
+void SendMsgHander::sendRawMessage (const juce::uint8* bytes, int length)
+{
+    if (bytes == nullptr || length < 0)
+        return;
+
+    const auto block = PacketFraming::wrapSysEx (bytes, length);
+    MIDIManager::getInstance()->sendGated (juce::MidiMessage (block.getData(), (int) block.getSize(), 0.0));
+}

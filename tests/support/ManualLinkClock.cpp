@@ -1,0 +1,72 @@
+#include "support/ManualLinkClock.h"
+
+ManualLinkClock::ManualLinkClock()
+{
+    setLinkClock (this);
+}
+
+ManualLinkClock::~ManualLinkClock()
+{
+    setLinkClock (nullptr);
+}
+
+void ManualLinkClock::pause (int milliseconds)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    pauses.push_back (milliseconds);
+}
+
+void ManualLinkClock::callAfterDelay (int milliseconds, std::function<void()> function)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    delayed.emplace_back (milliseconds, std::move (function));
+}
+
+void ManualLinkClock::startTimer (juce::Timer& timer, int intervalMilliseconds)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    timers.emplace_back (&timer, intervalMilliseconds);
+}
+
+std::vector<int> ManualLinkClock::takePauses()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return std::exchange (pauses, {});
+}
+
+std::vector<int> ManualLinkClock::getPendingDelays() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    std::vector<int> result;
+
+    for (auto& call : delayed)
+        result.push_back (call.first);
+
+    return result;
+}
+
+int ManualLinkClock::runDelayedCalls()
+{
+    std::vector<std::pair<int, std::function<void()>>> due;
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        due.swap (delayed);
+    }
+
+    for (auto& call : due)
+        call.second();
+
+    return (int) due.size();
+}
+
+int ManualLinkClock::getTimerPeriod (const juce::Timer& timer) const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+
+    for (auto it = timers.rbegin(); it != timers.rend(); ++it)
+        if (it->first == &timer)
+            return it->second;
+
+    return 0;
+}

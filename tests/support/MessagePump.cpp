@@ -1,0 +1,39 @@
+#include "support/MessagePump.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+    // The message loop's single step, from JUCE's Linux message code.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+void pumpPendingMessages (int maxMessages)
+{
+    for (int i = 0; i < maxMessages; ++i)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            return;
+}
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    for (;;)
+    {
+        pumpPendingMessages();
+
+        if (condition())
+            return true;
+
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+
+        juce::Thread::sleep (1);
+    }
+}
+
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}

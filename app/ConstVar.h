@@ -19,11 +19,9 @@ public:
     ConstVar();
     ~ConstVar() override;
 
-    /** The instance, created on first use. */
-    static ConstVar* getInstance();
-
-    /** The instance, or null when none exists (for code that must not create it). */
-    static ConstVar* getInstanceWithoutCreating() noexcept;
+    /** getInstance() makes the instance on first use; getInstanceWithoutCreating() is for
+        code that must not. */
+    JUCE_DECLARE_SINGLETON (ConstVar, false)
 
     //==============================================================================
     /** Text sizes in pixels: 14, 15 and 22 until start-up shifts them by the font-size setting. */
@@ -74,7 +72,5 @@ public:
                            bool showDontShowAgain);
 
 private:
-    static std::atomic<ConstVar*> instance;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConstVar)
 };

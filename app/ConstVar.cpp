@@ -5,36 +5,13 @@
 
 #include <unistd.h>
 
-std::atomic<ConstVar*> ConstVar::instance { nullptr };
+JUCE_IMPLEMENT_SINGLETON (ConstVar)
 
 ConstVar::ConstVar() = default;
 
 ConstVar::~ConstVar()
 {
-    auto* self = this;
-    instance.compare_exchange_strong (self, nullptr);
-}
-
-ConstVar* ConstVar::getInstance()
-{
-    if (auto* existing = instance.load())
-        return existing;
-
-    auto* created = new ConstVar();
-    ConstVar* expected = nullptr;
-
-    if (! instance.compare_exchange_strong (expected, created))
-    {
-        delete created;
-        return expected;
-    }
-
-    return created;
-}
-
-ConstVar* ConstVar::getInstanceWithoutCreating() noexcept
-{
-    return instance.load();
+    clearSingletonInstance();
 }
 
 void ConstVar::applyFontSizeSetting (int fontSizeSetting)

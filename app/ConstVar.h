@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 
 /**
     The process-wide shared constants: the three text sizes, the language flag, the preset
@@ -18,11 +19,9 @@ public:
     ConstVar();
     ~ConstVar() override;
 
-    /** The instance, created on first use. */
-    static ConstVar* getInstance();
-
-    /** The instance, or null when none exists (for code that must not create it). */
-    static ConstVar* getInstanceWithoutCreating() noexcept;
+    /** getInstance() makes the instance on first use; getInstanceWithoutCreating() is for
+        code that must not. */
+    JUCE_DECLARE_SINGLETON (ConstVar, false)
 
     //==============================================================================
     /** Text sizes in pixels: 14, 15 and 22 until start-up shifts them by the font-size setting. */
@@ -58,8 +57,20 @@ public:
         volumes roots that holds both entries is taken. */
     bool findDeviceVolume();
 
-private:
-    static std::atomic<ConstVar*> instance;
+    //==============================================================================
+    /** Shows the program's message box and returns at once.
 
+        The box has `titleText` in its title band, `messageText` below it, one button per name
+        (in order) and, when `showDontShowAgain` is true, a "Don't show this again" toggle.
+        The texts are shown as given (callers translate them). When a button is pressed the
+        box closes and `resultCallback`, when set, is called once on the message thread with
+        the button's index in `buttonNames` and the toggle's state (false without a toggle).
+        Several boxes may be open at once. Message thread only. */
+    void getMVAlertWindow (const juce::String& titleText, const juce::String& messageText,
+                           juce::Array<juce::String> buttonNames,
+                           std::function<void (int, bool)> resultCallback,
+                           bool showDontShowAgain);
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConstVar)
 };

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-std::atomic<DiskModel*> DiskModel::instance { nullptr };
+JUCE_IMPLEMENT_SINGLETON (DiskModel)
 
 namespace
 {
@@ -52,30 +52,7 @@ DiskModel::DiskModel() = default;
 
 DiskModel::~DiskModel()
 {
-    auto* self = this;
-    instance.compare_exchange_strong (self, nullptr);
-}
-
-DiskModel* DiskModel::getInstance()
-{
-    if (auto* existing = instance.load())
-        return existing;
-
-    auto* created = new DiskModel();
-    DiskModel* expected = nullptr;
-
-    if (! instance.compare_exchange_strong (expected, created))
-    {
-        delete created;
-        return expected;
-    }
-
-    return created;
-}
-
-DiskModel* DiskModel::getInstanceWithoutCreating() noexcept
-{
-    return instance.load();
+    clearSingletonInstance();
 }
 
 //==============================================================================

@@ -38,11 +38,7 @@ public:
     DiskModel();
     ~DiskModel() override;
 
-    /** The store, made on first use. */
-    static DiskModel* getInstance();
-
-    /** The store, or null when none exists yet. */
-    static DiskModel* getInstanceWithoutCreating() noexcept;
+    JUCE_DECLARE_SINGLETON (DiskModel, false)
 
     //==============================================================================
     /** The IR list, in display order. */
@@ -122,7 +118,6 @@ private:
     bool writeFavouritesFile();
     void removeEntryAt (int index);
 
-    static std::atomic<DiskModel*> instance;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DiskModel)
 };

@@ -147,30 +147,19 @@ namespace
 //==============================================================================
 ImportDisk::ImportDisk (const juce::StringArray& sourcePaths, const juce::StringArray& destinationPaths,
                         IRImportClient& page, int replace, std::unique_ptr<juce::LookAndFeel> look)
-    : juce::ThreadWithProgressWindow (" ", true, false, 10000),
-      irPage (page),
-      lookAndFeel (std::move (look)),
-      storeWork (std::make_unique<StoreWorkGate::ScopedWork>())
+    : StoreProgressWindow (std::move (look)),
+      irPage (page)
 {
     sources = sourcePaths;
     destinations = destinationPaths;
     replaceIndex = replace;
     ok = false;
     IRImportJob::message = TRANS (importFailed);
-
-    setStatusMessage (TRANS ("Please wait..."));
-
-    if (lookAndFeel != nullptr)
-        if (auto* window = getAlertWindow())
-            window->setLookAndFeel (lookAndFeel.get());
 }
 
 ImportDisk::~ImportDisk()
 {
     stopThread (10000);
-
-    if (auto* window = getAlertWindow())
-        window->setLookAndFeel (nullptr);
 }
 
 //==============================================================================
@@ -368,7 +357,7 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
 void ImportDisk::run()
 {
     importFiles (*this, [this] (double value) { setProgress (value); });
-    storeWork.reset();
+    endStoreWork();
 }
 
 void ImportDisk::threadComplete (bool)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "stores/StoreWorkGate.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "stores/StoreProgressWindow.h"
 
 #include <functional>
 #include <memory>
@@ -50,7 +48,7 @@ public:
     the first that fails; its completion updates a replaced IR's entry, refreshes the IR page
     and reports "Import success!" or the failure. It deletes itself at the end of its completion.
 */
-class ImportDisk : public juce::ThreadWithProgressWindow,
+class ImportDisk : public StoreProgressWindow,
                    public IRImportJob
 {
 public:
@@ -75,8 +73,6 @@ public:
 
 private:
     IRImportClient& irPage;
-    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
-    std::unique_ptr<StoreWorkGate::ScopedWork> storeWork;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImportDisk)
 };

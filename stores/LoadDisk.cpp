@@ -6,24 +6,14 @@
 #include <sys/statvfs.h>
 
 LoadDisk::LoadDisk (LoadDiskClient& page, std::unique_ptr<juce::LookAndFeel> look)
-    : juce::ThreadWithProgressWindow (" ", true, false, 10000),
-      irPage (page),
-      lookAndFeel (std::move (look)),
-      storeWork (std::make_unique<StoreWorkGate::ScopedWork>())
+    : StoreProgressWindow (std::move (look)),
+      irPage (page)
 {
-    setStatusMessage (TRANS ("Please wait..."));
-
-    if (lookAndFeel != nullptr)
-        if (auto* window = getAlertWindow())
-            window->setLookAndFeel (lookAndFeel.get());
 }
 
 LoadDisk::~LoadDisk()
 {
     stopThread (10000);
-
-    if (auto* window = getAlertWindow())
-        window->setLookAndFeel (nullptr);
 
     auto* self = this;
     irPage.currentLoad.compare_exchange_strong (self, nullptr);
@@ -140,7 +130,7 @@ void LoadDisk::run()
         return ! threadShouldExit();
     });
 
-    storeWork.reset();
+    endStoreWork();
 }
 
 void LoadDisk::threadComplete (bool)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "stores/StoreWorkGate.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "stores/StoreProgressWindow.h"
 
 #include <atomic>
 #include <functional>
@@ -50,7 +48,7 @@ public:
     Made by the main component's volume timer and launched at once; it deletes itself at the end
     of its completion.
 */
-class LoadDisk : public juce::ThreadWithProgressWindow
+class LoadDisk : public StoreProgressWindow
 {
 public:
     /** lookAndFeel, when given, is owned by the load and drawn as the window's look (its title
@@ -90,8 +88,6 @@ public:
 
 private:
     LoadDiskClient& irPage;
-    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
-    std::unique_ptr<StoreWorkGate::ScopedWork> storeWork;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoadDisk)
 };

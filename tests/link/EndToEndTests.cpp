@@ -46,6 +46,7 @@ TEST (EndToEnd, FoundStateOneThenVersion)
 
     MIDIManager::getInstance()->sendDirect (DirectControlMessages::firmwareVersionPoll());
     ASSERT_TRUE (r.rig.waitFor ([&] { return r.ui.has ("version V 1.2.3"); }));
+    r.settle();
     EXPECT_EQ (r.rig.getState(), MIDIUSBFsm::idle);
 
     // The storage-mode request reaches the pedal with its value.

@@ -1,6 +1,6 @@
 #include "support/MessagePump.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace juce
 {
@@ -8,11 +8,11 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-void pumpPendingMessages()
+void pumpPendingMessages (int maxMessages)
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+    for (int i = 0; i < maxMessages; ++i)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            return;
 }
 
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
@@ -31,4 +31,9 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 
         juce::Thread::sleep (1);
     }
+}
+
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }

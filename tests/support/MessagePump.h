@@ -2,10 +2,16 @@
 
 #include <functional>
 
-/** Runs the message loop on the calling (message) thread until the condition holds or the
-    time runs out; returns whether the condition held. The time limit only guards against a
-    hang: tests never depend on how long anything takes. */
+/** The message loop of a test binary is run by hand on the calling (message) thread. */
+
+/** Dispatches the messages that are waiting (and those they post), up to a bound, without
+    waiting for new ones. */
+void pumpPendingMessages (int maxMessages = 10000);
+
+/** Runs the message loop until the condition holds or the time runs out; returns whether the
+    condition held. The time limit only guards against a hang (or waits for what the window
+    system answers, such as a window appearing): tests never depend on how long anything takes. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
 
-/** Dispatches the messages that are waiting, without blocking. */
-void pumpPendingMessages();
+/** True when there is a display to open real windows on (tests that need one skip without). */
+bool hasDisplay();

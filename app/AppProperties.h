@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+/**
+    Access to the program's one settings store.
+
+    Every user of the settings asks createAppProperties() for one of these. All of them reach
+    the same in-memory settings, so a value written through one is seen by all and no save
+    can put back an older copy of another user's key. The store is written 3 s after a change,
+    whenever a user calls saveIfNeeded(), when a user lets go of its access object, and when
+    the program shuts down.
+
+    The file is "AmberTrace.settings" (XML) in the user's preferences folder.
+*/
+class AppProperties
+{
+public:
+    /** Lets go of the access; writes pending changes, as closing a settings object does. */
+    ~AppProperties();
+
+    /** The settings, shared with every other user. Never null. */
+    juce::PropertiesFile* getUserSettings();
+
+    /** Writes the settings file now if anything changed; false if writing failed. */
+    bool saveIfNeeded();
+
+    //==============================================================================
+    /** The storage options of the settings file. */
+    static juce::PropertiesFile::Options getOptions();
+
+    /** Where the settings file lives. */
+    static juce::File getSettingsFile();
+
+    /** Writes pending changes and closes the store; the next user opens it afresh from the
+        file. Called at shutdown (and by tests that change the file behind the store's back). */
+    static void closeSharedStore();
+
+private:
+    friend std::unique_ptr<AppProperties> createAppProperties();
+    AppProperties() = default;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppProperties)
+};
+
+/** Access to the settings store, opening it on first use. The caller owns the access object;
+    the store itself lives until closeSharedStore() or shutdown. Message thread only. */
+std::unique_ptr<AppProperties> createAppProperties();

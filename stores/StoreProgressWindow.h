@@ -1,0 +1,32 @@
+#pragma once
+
+#include "stores/StoreWorkGate.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/**
+    The common ground of the stores' progress windows: a window titled " " with the status
+    "Please wait...", drawn with the look its maker lends it (whose title carries the visible
+    title), and a claim on the stores for as long as its worker runs.
+
+    A subclass's destructor stops the thread before its own members go.
+*/
+class StoreProgressWindow : public juce::ThreadWithProgressWindow
+{
+protected:
+    /** lookAndFeel, when given, is owned by the window and attached to it. */
+    explicit StoreProgressWindow (std::unique_ptr<juce::LookAndFeel> lookAndFeel);
+    ~StoreProgressWindow() override;
+
+    /** Gives the stores back: changes that waited for the worker are applied. Called by the
+        worker when its file work is done. */
+    void endStoreWork()   { storeWork.reset(); }
+
+private:
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    std::unique_ptr<StoreWorkGate::ScopedWork> storeWork;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StoreProgressWindow)
+};

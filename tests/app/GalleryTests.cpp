@@ -1,0 +1,545 @@
+// Renders every look-and-feel and widget of the UI kit in its states, in English and Chinese,
+// into PNG files under the build folder (<build>/gallery), so that a person can look at them.
+// The parts that need real windows (message boxes, progress windows, the rename dialog) are
+// drawn only when there is a display (under xvfb-run).
+
+#include "app/BlueBorderButtonLookAndFeel.h"
+#include "app/ButtonLookAndFeel.h"
+#include "app/ConstVar.h"
+#include "app/DefaultLookAndFeel.h"
+#include "app/FileChooseLookAndFeel.h"
+#include "app/IRRenameWindow.h"
+#include "app/LoadingSpinner.h"
+#include "app/MVAlertWindowLookAndFeel.h"
+#include "app/MVImageButton.h"
+#include "app/MVLinearSliderLookAndFeel.h"
+#include "app/MVSliderL.h"
+#include "app/MVTextButton.h"
+#include "app/NoBorderButtonLookAndFeel.h"
+#include "app/NoBordsLookAndFeel.h"
+#include "app/PopupMenuLookAndFeel.h"
+#include "app/SearchBar.h"
+#include "resources/BinaryData.h"
+#include "resources/Translations.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::File galleryFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                   .getParentDirectory().getParentDirectory().getChildFile ("gallery");
+    }
+
+    // A sheet of labelled cells, laid out left to right and wrapped into rows.
+    class Sheet
+    {
+    public:
+        Sheet (juce::String titleToUse, int widthToUse) : title (std::move (titleToUse)), width (widthToUse) {}
+
+        void add (const juce::String& caption, const juce::Image& image)
+        {
+            cells.push_back ({ caption, image });
+        }
+
+        void add (const juce::String& caption, int w, int h, juce::Colour background,
+                  const std::function<void (juce::Graphics&)>& draw)
+        {
+            juce::Image image (juce::Image::ARGB, w, h, true);
+            {
+                juce::Graphics g (image);
+                g.fillAll (background);
+                draw (g);
+            }
+            add (caption, image);
+        }
+
+        void add (const juce::String& caption, juce::Component& c, juce::Colour background)
+        {
+            add (caption, c.getWidth(), c.getHeight(), background, [&c] (juce::Graphics& g) { c.paintEntireComponent (g, true); });
+        }
+
+        bool write (const juce::String& fileName) const
+        {
+            const int pad = 14, captionHeight = 22;
+            std::vector<juce::Rectangle<int>> places;
+            int x = pad, y = 60, rowHeight = 0;
+
+            for (const auto& cell : cells)
+            {
+                const auto w = juce::jmax (cell.image.getWidth(), 120);
+                if (x + w + pad > width && x > pad)
+                {
+                    x = pad;
+                    y += rowHeight + pad;
+                    rowHeight = 0;
+                }
+                places.push_back ({ x, y, w, cell.image.getHeight() + captionHeight });
+                x += w + pad;
+                rowHeight = juce::jmax (rowHeight, cell.image.getHeight() + captionHeight);
+            }
+
+            juce::Image sheet (juce::Image::RGB, width, y + rowHeight + pad, true);
+            {
+                juce::Graphics g (sheet);
+                g.fillAll (juce::Colour (0xff3a3f44));
+                g.setColour (juce::Colours::white);
+                g.setFont (juce::Font (24.0f, juce::Font::bold));
+                g.drawText (title, pad, 12, width - 2 * pad, 34, juce::Justification::centredLeft);
+
+                for (size_t i = 0; i < cells.size(); ++i)
+                {
+                    const auto& place = places[i];
+                    g.setColour (juce::Colour (0xffd0d4d8));
+                    g.setFont (juce::Font (13.0f));
+                    g.drawText (cells[i].caption, place.getX(), place.getY(), place.getWidth(), captionHeight,
+                                juce::Justification::centredLeft, true);
+                    g.drawImageAt (cells[i].image, place.getX(), place.getY() + captionHeight);
+                }
+            }
+
+            auto file = galleryFolder().getChildFile (fileName);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            return out.openedOk() && juce::PNGImageFormat().writeImageToStream (sheet, out);
+        }
+
+    private:
+        struct Cell { juce::String caption; juce::Image image; };
+        juce::String title;
+        int width;
+        std::vector<Cell> cells;
+    };
+
+    struct Language
+    {
+        const char* suffix;
+        bool english;
+    };
+
+    const Language languages[] = { { "en", true }, { "cn", false } };
+
+    const juce::Colour page (0xff181a1b), dialog (0xff293033), menu (0xff232120);
+
+    struct State
+    {
+        const char* name;
+        juce::Button::ButtonState buttonState;
+        bool enabled, toggled;
+    };
+
+    const State states[] = {
+        { "normal", juce::Button::buttonNormal, true, false },
+        { "highlighted", juce::Button::buttonOver, true, false },
+        { "pressed", juce::Button::buttonDown, true, false },
+        { "disabled", juce::Button::buttonNormal, false, false },
+        { "toggled", juce::Button::buttonNormal, true, true },
+    };
+
+    void setButtonState (juce::Button& b, const State& s)
+    {
+        b.setEnabled (s.enabled);
+        b.setToggleState (s.toggled, juce::dontSendNotification);
+        b.setState (s.buttonState);
+    }
+
+    struct Gallery : public ::testing::Test
+    {
+        Gallery()
+        {
+            laf.installAsDefault();
+            galleryFolder().createDirectory();
+        }
+
+        ~Gallery() override
+        {
+            juce::LocalisedStrings::setCurrentMappings (nullptr);
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+            juce::Typeface::clearTypefaceCache();
+        }
+
+        DefaultLookAndFeel laf;
+    };
+}
+
+TEST_F (Gallery, EmbeddedImages)
+{
+    Sheet sheet ("Embedded images (36), each at its own pixel size; large ones at half size", 2000);
+
+    for (const auto& name : BinaryData::getImageNames())
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+        auto image = getEmbeddedImage (data, size);
+        ASSERT_TRUE (image.isValid()) << name;
+
+        const auto caption = name + " " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight());
+
+        if (image.getWidth() > 900)
+            image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
+
+        sheet.add (caption, image.getWidth() + 16, image.getHeight() + 16, page,
+                   [image] (juce::Graphics& g) { g.drawImageAt (image, 8, 8); });
+    }
+
+    EXPECT_TRUE (sheet.write ("images.png"));
+}
+
+TEST_F (Gallery, ButtonsTogglesAndTypography)
+{
+    for (const auto& language : languages)
+    {
+        translations::install (language.english);
+        Sheet sheet (juce::String ("Buttons, toggles and fonts (") + language.suffix + ")", 1300);
+
+        ButtonLookAndFeel buttonLaf;
+        BlueBorderButtonLookAndFeel blueLaf;
+        NoBorderButtonLookAndFeel noBorderLaf;
+
+        for (const auto& s : states)
+        {
+            MVTextButton button (juce::translate ("Preset Manage"));
+            button.setLookAndFeel (&buttonLaf);
+            button.setClickingTogglesState (true);
+            button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff212d33));
+            button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xfff5743d));
+            button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xb2ffffff));
+            button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+            button.setIcon (AMBER_IMAGE (presetPageIcon));
+            button.showNewMark = s.toggled;
+            button.setSize (180, 44);
+            setButtonState (button, s);
+            sheet.add (juce::String ("MVTextButton page ") + s.name, button, page);
+            button.setLookAndFeel (nullptr);
+        }
+
+        for (const auto& s : states)
+        {
+            MVTextButton button (juce::translate ("Save"));
+            button.setLookAndFeel (&buttonLaf);
+            button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x33ffffff));
+            button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x33ffffff));
+            button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff808080));
+            button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+            button.setSize (100, 28);
+            setButtonState (button, s);
+            sheet.add (juce::String ("MVTextButton ") + s.name, button, dialog);
+            button.setLookAndFeel (nullptr);
+        }
+
+        for (auto* which : { (juce::LookAndFeel*) &buttonLaf, (juce::LookAndFeel*) &blueLaf, (juce::LookAndFeel*) &noBorderLaf })
+        {
+            const juce::String name = which == &buttonLaf ? "Button" : which == &blueLaf ? "BlueBorder" : "NoBorder";
+
+            for (const auto& s : states)
+            {
+                juce::TextButton button (which == &noBorderLaf ? juce::translate ("IR Nname") : juce::translate ("Export"));
+                button.setLookAndFeel (which);
+                button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff555555));
+                button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xfff5743d));
+                button.setSize (110, 32);
+                setButtonState (button, s);
+                sheet.add (name + " " + s.name, button, dialog);
+                button.setLookAndFeel (nullptr);
+            }
+        }
+
+        for (const auto& s : states)
+        {
+            juce::ToggleButton toggle (juce::translate ("Don't show this again"));
+            toggle.setLookAndFeel (&buttonLaf);
+            toggle.setSize (200, 30);
+            setButtonState (toggle, s);
+            sheet.add (juce::String ("Toggle ") + s.name, toggle, dialog);
+            toggle.setLookAndFeel (nullptr);
+        }
+
+        auto& sizes = *ConstVar::getInstance();
+        sheet.add ("Fonts: small, medium, large, bold", 620, 120, page, [&] (juce::Graphics& g)
+        {
+            const auto sample = juce::String::fromUTF8 ("Amber Trace \xe2\x80\x94 \xe9\xa2\x84\xe8\xae\xbe\xe7\xae\xa1\xe7\x90\x86 IR \xe7\xae\xa1\xe7\x90\x86 \xc3\xa9\xc3\xbc\xc5\x93 \xe2\x86\x91\xe2\x86\x93\xe2\x80\xa6");
+            g.setColour (juce::Colours::white);
+            g.setFont (sizes.smallFontSize);
+            g.drawText (sample, 8, 6, 600, 22, juce::Justification::centredLeft);
+            g.setFont (sizes.mediumFontSize);
+            g.drawText (sample, 8, 30, 600, 24, juce::Justification::centredLeft);
+            g.setFont (sizes.largeFontSize);
+            g.drawText (sample, 8, 56, 600, 28, juce::Justification::centredLeft);
+            g.setFont (juce::Font (sizes.largeFontSize, juce::Font::bold));
+            g.drawText (sample, 8, 88, 600, 28, juce::Justification::centredLeft);
+        });
+
+        EXPECT_TRUE (sheet.write (juce::String ("buttons_") + language.suffix + ".png"));
+    }
+}
+
+TEST_F (Gallery, ProgressBarsSlidersAndScrollBars)
+{
+    Sheet sheet ("Progress bars, the display slider and scroll bars", 1300);
+    MVAlertWindowLookAndFeel alertLaf;
+    double value = 0.0;
+    juce::ProgressBar bar (value);
+    bar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xfff5743d));
+
+    const struct { const char* name; double progress; const char* text; } bars[] = {
+        { "progress 0", 0.0, "0%" }, { "progress 0.5", 0.5, "50%" }, { "progress 1", 1.0, "100%" },
+        { "indeterminate", -1.0, "" }, { "indeterminate with message", -1.0, "Please wait..." },
+    };
+
+    for (const auto& b : bars)
+    {
+        bar.setSize (360, 20);
+        sheet.add (b.name, 380, 40, dialog, [&] (juce::Graphics& g)
+        {
+            g.setOrigin (10, 10);
+            alertLaf.drawProgressBar (g, bar, 360, 20, b.progress, b.text);
+        });
+    }
+
+    bar.setSize (40, 40);
+    sheet.add ("square bar: spinner", 60, 60, dialog, [&] (juce::Graphics& g)
+    {
+        g.setOrigin (10, 10);
+        alertLaf.drawProgressBar (g, bar, 40, 40, 0.3, {});
+    });
+
+    for (const auto& size : { std::pair<int, int> { 200, 0 }, { 0, 20 } })
+    {
+        bar.setSize (size.first, size.second);
+        sheet.add ("empty bar " + juce::String (size.first) + "x" + juce::String (size.second), 220, 40, dialog,
+                   [&] (juce::Graphics& g) { alertLaf.drawLinearProgressBar (g, bar, size.first, size.second, -1.0, {}); });
+    }
+
+    MVLinearSliderLookAndFeel sliderLaf;
+
+    for (const auto v : { 0.0, 0.3, 0.7, 1.0 })
+    {
+        MVSliderL slider;
+        slider.setLookAndFeel (&sliderLaf);
+        slider.setRange (0.0, 1.0);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        slider.setValue (v, juce::dontSendNotification);
+        slider.setSize (448, 20);
+        sheet.add ("MVSliderL " + juce::String (v), slider, page);
+        slider.setLookAndFeel (nullptr);
+    }
+
+    {
+        MVSliderL slider;
+        slider.setLookAndFeel (&sliderLaf);
+        slider.setRange (0.0, 100.0, 1.0);
+        slider.setValue (42.0, juce::dontSendNotification);
+        slider.setTextBoxStyle (juce::Slider::TextBoxRight, true, 60, 20);
+        slider.setSize (448, 24);
+        sheet.add ("MVSliderL with value box", slider, page);
+        slider.setLookAndFeel (nullptr);
+    }
+
+    for (const auto vertical : { true, false })
+    {
+        juce::ScrollBar scroll (vertical);
+        scroll.setLookAndFeel (&sliderLaf);
+        scroll.setRangeLimits (0.0, 100.0);
+        scroll.setCurrentRange (30.0, 25.0);
+        scroll.setSize (vertical ? 12 : 300, vertical ? 200 : 12);
+        sheet.add (vertical ? "scroll bar, vertical" : "scroll bar, horizontal", scroll, page);
+        scroll.setLookAndFeel (nullptr);
+    }
+
+    EXPECT_TRUE (sheet.write ("progress_and_sliders.png"));
+}
+
+TEST_F (Gallery, MenusComboBoxesAndFileBox)
+{
+    for (const auto& language : languages)
+    {
+        translations::install (language.english);
+        Sheet sheet (juce::String ("Menus, combo boxes and the file box (") + language.suffix + ")", 1300);
+
+        PopupMenuLookAndFeel contextLaf;
+        NoBordsLookAndFeel noBordsLaf;
+        FileChooseLookAndFeel fileLaf;
+
+        struct Item { const char* text; bool separator, active, highlighted, ticked, submenu; const char* shortcut; };
+        const Item items[] = {
+            { "Rename", false, true, false, false, false, "" },
+            { "Copy", false, true, true, false, false, "" },
+            { "Paste", false, false, false, false, false, "" },
+            { "", true, true, false, false, false, "" },
+            { "Font size Centre", false, true, false, true, false, "" },
+            { "Font size Big", false, true, true, true, false, "" },
+            { "Software language", false, true, false, false, true, "" },
+            { "Delete", false, true, false, false, false, "Del" },
+        };
+
+        for (auto* which : { (juce::LookAndFeel*) &contextLaf, (juce::LookAndFeel*) &noBordsLaf, (juce::LookAndFeel*) &fileLaf })
+        {
+            const juce::String name = which == &contextLaf ? "PopupMenuLookAndFeel" : which == &noBordsLaf ? "NoBordsLookAndFeel menu" : "FileChooseLookAndFeel menu";
+            const int w = 220, h = 28;
+            sheet.add (name, w, h * (int) std::size (items), menu, [&] (juce::Graphics& g)
+            {
+                which->drawPopupMenuBackground (g, w, h * (int) std::size (items));
+                for (size_t i = 0; i < std::size (items); ++i)
+                {
+                    const auto& it = items[i];
+                    juce::Graphics::ScopedSaveState saved (g);
+                    g.setOrigin (0, (int) i * h);
+                    g.reduceClipRegion (0, 0, w, h);
+                    which->drawPopupMenuItem (g, { 0, 0, w, h }, it.separator, it.active, it.highlighted, it.ticked,
+                                              it.submenu, juce::translate (it.text), it.shortcut, nullptr, nullptr);
+                }
+            });
+        }
+
+        for (const auto enabled : { true, false })
+        {
+            juce::ComboBox box;
+            box.setLookAndFeel (&noBordsLaf);
+            box.addItem (juce::translate ("Font size Centre"), 1);
+            box.setSelectedId (1, juce::dontSendNotification);
+            box.setEnabled (enabled);
+            box.setSize (220, 32);
+            sheet.add (enabled ? "NoBords combo box" : "NoBords combo box, disabled", box, page);
+            box.setLookAndFeel (nullptr);
+        }
+
+        for (const auto& s : states)
+        {
+            juce::FilenameComponent fileBox ("firmware", juce::File ("/home/user/Quorvel/firmware_v1.2.0.bin"),
+                                             false, false, false, "*.bin", {}, juce::translate ("Choose a .bin file to open it"));
+            fileBox.setLookAndFeel (&fileLaf);
+            fileBox.setSize (400, 30);
+
+            for (auto* child : fileBox.getChildren())
+                if (auto* b = dynamic_cast<juce::Button*> (child))
+                    setButtonState (*b, s);
+
+            sheet.add (juce::String ("File box, folder button ") + s.name, fileBox, page);
+            fileBox.setLookAndFeel (nullptr);
+        }
+
+        EXPECT_TRUE (sheet.write (juce::String ("menus_") + language.suffix + ".png"));
+    }
+}
+
+TEST_F (Gallery, SearchBarImageButtonsAndSpinner)
+{
+    for (const auto& language : languages)
+    {
+        translations::install (language.english);
+        Sheet sheet (juce::String ("Search bar, image buttons and the loading spinner (") + language.suffix + ")", 1300);
+
+        for (const auto* text : { "", "Hall", "\xe5\xa4\xa7\xe5\x8e\x85 Plate" })
+        {
+            SearchBar bar (nullptr, nullptr);
+            bar.setSize (280, 32);
+            bar.textEditor.setText (juce::String::fromUTF8 (text), false);
+            sheet.add (juce::String ("SearchBar \"") + juce::String::fromUTF8 (text) + "\"", bar, page);
+        }
+
+        for (const auto& s : states)
+        {
+            for (const auto on : { false, true })
+            {
+                MVImageButton button;
+                button.setState (on);
+                setButtonState (button, s);
+                sheet.add (juce::String (on ? "pause " : "play ") + s.name, button, page);
+            }
+        }
+
+        {
+            MVImageButton tick;
+            tick.offImage = AMBER_IMAGE (favouriteOffIcon);
+            tick.onImage = AMBER_IMAGE (favouriteOnIcon);
+            tick.setState (true);
+            sheet.add ("other images", tick, page);
+        }
+
+        for (const auto frame : { 0, 4 })
+        {
+            LoadingSpinner spinner;
+            spinner.frame = frame;
+            spinner.setSize (320, 200);
+            sheet.add ("LoadingSpinner frame " + juce::String (frame), 320, 200, page, [&] (juce::Graphics& g)
+            {
+                g.drawImageAt (AMBER_IMAGE (waveformBackground).rescaled (320, 76), 0, 62);
+                spinner.paintEntireComponent (g, true);
+            });
+        }
+
+        EXPECT_TRUE (sheet.write (juce::String ("widgets_") + language.suffix + ".png"));
+    }
+}
+
+TEST_F (Gallery, MessageBoxesProgressWindowAndRenameDialog)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    for (const auto& language : languages)
+    {
+        translations::install (language.english);
+        Sheet sheet (juce::String ("Message boxes, a progress window and the rename dialog (") + language.suffix + ")", 1300);
+
+        const auto snapshotModal = [&] (const juce::String& caption)
+        {
+            juce::Component* modal = nullptr;
+            pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); });
+            ASSERT_NE (modal, nullptr);
+            sheet.add (caption, modal->createComponentSnapshot (modal->getLocalBounds()));
+            modal->exitModalState (0);
+            pumpPendingMessages();
+        };
+
+        ConstVar::getInstance()->getMVAlertWindow (juce::translate ("Warning"),
+            juce::translate ("After completing the preset information and IR file changes, please manually restart the device (Quorvel) to refresh and synchronize with the software."),
+            { juce::translate ("OK") }, {}, true);
+        snapshotModal ("alert with the toggle");
+
+        ConstVar::getInstance()->getMVAlertWindow (juce::translate ("Delete IR"),
+            juce::translate ("Are you sure to delete the selected IR?"),
+            { juce::translate ("OK"), juce::translate ("Cancel") }, {}, false);
+        snapshotModal ("alert with OK and Cancel");
+
+        // What every progress window looks like: the alert window of a ThreadWithProgressWindow.
+        for (const auto progressValue : { 0.5, -1.0 })
+        {
+            MVAlertWindowLookAndFeel progressLaf;
+            progressLaf.title = juce::translate ("Importing...");
+            double progress = progressValue;
+            juce::AlertWindow window (" ", juce::translate ("Please wait..."), juce::MessageBoxIconType::NoIcon);
+            window.setLookAndFeel (&progressLaf);
+            window.addProgressBarComponent (progress);
+            window.addButton (juce::translate ("Cancel"), 1);
+            window.enterModalState (true, nullptr, false);
+            pumpMessagesUntil ([&] { return window.isShowing(); });
+            for (auto* child : window.getChildren())
+                if (auto* pb = dynamic_cast<juce::ProgressBar*> (child))
+                    pb->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xfff5743d));
+            // The bar eases towards its value on its own timer: let it run for a moment.
+            pumpMessagesUntil ([] { return false; }, 200);
+            sheet.add (progressValue < 0 ? "progress window, indeterminate" : "progress window, 50%",
+                       window.createComponentSnapshot (window.getLocalBounds()));
+            window.exitModalState (0);
+            window.setLookAndFeel (nullptr);
+            pumpPendingMessages();
+        }
+
+        {
+            juce::Component::SafePointer<IRRenameWindow> rename (IRRenameWindow::show ("Big Hall 2", {}));
+            pumpMessagesUntil ([&] { return rename != nullptr && rename->isShowing(); });
+            sheet.add ("rename dialog", rename->createComponentSnapshot (rename->getLocalBounds()));
+
+            rename->panel.nameLabel.showEditor();
+            pumpPendingMessages();
+            sheet.add ("rename dialog, editing", rename->createComponentSnapshot (rename->getLocalBounds()));
+            delete rename.getComponent();
+            pumpPendingMessages();
+        }
+
+        EXPECT_TRUE (sheet.write (juce::String ("dialogs_") + language.suffix + ".png"));
+    }
+}

@@ -1,0 +1,62 @@
+#include "stores/StoresFixture.h"
+
+#include "link/MIDIManager.h"
+#include "link/MIDIUSBFsm.h"
+#include "stores/DeviceRoot.h"
+#include "stores/LoadDisk.h"
+#include "stores/PedalVolumeWatcher.h"
+#include "support/LinkTestRig.h"
+#include "support/MessagePump.h"
+#include "support/SimulatedPedalStorage.h"
+
+namespace
+{
+    struct VolumeEvents : public PedalVolumeWatcher::Target
+    {
+        void pedalVolumeAppeared() override     { calls.add ("appeared"); }
+        void pedalVolumeDisappeared() override  { calls.add ("disappeared"); }
+        juce::StringArray calls;
+    };
+
+    struct IdleIRPage : public LoadDiskClient
+    {
+        void updateIRListContent() override {}
+    };
+}
+
+// The storage-mode request travels over the link to the simulated pedal, which mounts or
+// unmounts its volume; the disk events reach the stores as the system's would.
+TEST_F (StoresTest, StorageRequestPresentsAndWithdrawsThePedalsVolume)
+{
+    setDeviceVolume ({}, {}, DeviceVolumeSource::none);
+
+    VolumeEvents mainComponent;
+    IdleIRPage irPage;
+    PedalVolumeWatcher watcher { mainComponent, &irPage };
+    platform::DiskEventSession session { watcher };
+
+    LinkTestRig rig;
+    SimulatedPedal pedal { rig.ports };
+    SimulatedPedalStorage storage { pedal, *volume, session };
+
+    rig.tick();
+    ASSERT_EQ (rig.getState(), MIDIUSBFsm::portsOpen);
+    auto* manager = MIDIManager::getInstance();
+    manager->sendDeviceState();
+    rig.clock.runDelayedCalls();
+    ASSERT_TRUE (manager->isCanSendUserMsg.load());
+
+    ASSERT_TRUE (manager->sendStorageModeRequest (1));
+    ASSERT_TRUE (rig.waitFor ([&] { return mainComponent.calls.contains ("appeared"); }));
+    EXPECT_TRUE (storage.isPresented());
+    EXPECT_TRUE (disk().volumePresent.load());
+    EXPECT_EQ (getDeviceRootPath(), volume->getRoot().getFullPathName() + "/");
+
+    // Asking again changes nothing; value 0 takes the volume away.
+    ASSERT_TRUE (manager->sendStorageModeRequest (1));
+    ASSERT_TRUE (manager->sendStorageModeRequest (0));
+    ASSERT_TRUE (rig.waitFor ([&] { return mainComponent.calls.contains ("disappeared"); }));
+    EXPECT_EQ (mainComponent.calls, juce::StringArray ({ "appeared", "disappeared" }));
+    EXPECT_FALSE (storage.isPresented());
+    EXPECT_FALSE (disk().volumePresent.load());
+}

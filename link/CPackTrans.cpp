@@ -39,19 +39,13 @@ CPackTrans::~CPackTrans()
 
 CPackTrans* CPackTrans::getInstance()
 {
-    if (auto* existing = instance.load())
-        return existing;
-
-    const juce::ScopedLock sl (getLinkCreationLock());
-
-    if (auto* existing = instance.load())
-        return existing;
-
-    auto* created = new CPackTrans();
-    MIDIManager::getInstance()->fsm.messageListeners.add (&created->transport);
-    created->transport.commListeners.add (created);
-    instance.store (created);
-    return created;
+    return getOrCreateLinkSingleton (instance, []
+    {
+        auto* created = new CPackTrans();
+        MIDIManager::getInstance()->fsm.messageListeners.add (&created->transport);
+        created->transport.commListeners.add (created);
+        return created;
+    });
 }
 
 CPackTrans* CPackTrans::getInstanceWithoutCreating() noexcept

@@ -27,25 +27,19 @@ FirmwareManager::~FirmwareManager()
 
 FirmwareManager* FirmwareManager::getInstance()
 {
-    if (auto* existing = instance.load())
-        return existing;
+    return getOrCreateLinkSingleton (instance, []
+    {
+        // The shared constants outlive the link: created before it, they are deleted after it.
+        ConstVar::getInstance();
 
-    const juce::ScopedLock sl (getLinkCreationLock());
+        auto* created = new FirmwareManager();
+        ReceivedMsgHandle::getInstance()->dataListeners.add (created);
 
-    if (auto* existing = instance.load())
-        return existing;
+        if (SendMsgHander::getInstanceWithoutCreating() == nullptr)
+            created->sendListeners.add (SendMsgHander::getInstance());
 
-    // The shared constants outlive the link: created before it, they are deleted after it.
-    ConstVar::getInstance();
-
-    auto* created = new FirmwareManager();
-    ReceivedMsgHandle::getInstance()->dataListeners.add (created);
-
-    if (SendMsgHander::getInstanceWithoutCreating() == nullptr)
-        created->sendListeners.add (SendMsgHander::getInstance());
-
-    instance.store (created);
-    return created;
+        return created;
+    });
 }
 
 FirmwareManager* FirmwareManager::getInstanceWithoutCreating() noexcept

@@ -25,21 +25,14 @@ MIDIManager::~MIDIManager()
 
 MIDIManager* MIDIManager::getInstance()
 {
-    if (auto* existing = instance.load())
-        return existing;
+    return getOrCreateLinkSingleton (instance, []
+    {
+        // The shared constants are read on the MIDI thread; created first, they are deleted at
+        // shutdown after the manager, whose deletion stops the input.
+        ConstVar::getInstance();
 
-    const juce::ScopedLock sl (getLinkCreationLock());
-
-    if (auto* existing = instance.load())
-        return existing;
-
-    // The shared constants are read on the MIDI thread; created first, they are deleted at
-    // shutdown after the manager, whose deletion stops the input.
-    ConstVar::getInstance();
-
-    auto* created = new MIDIManager();
-    instance.store (created);
-    return created;
+        return new MIDIManager();
+    });
 }
 
 MIDIManager* MIDIManager::getInstanceWithoutCreating() noexcept

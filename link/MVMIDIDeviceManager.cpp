@@ -24,20 +24,14 @@ MVMIDIDeviceManager::~MVMIDIDeviceManager()
 
 MVMIDIDeviceManager* MVMIDIDeviceManager::getInstance()
 {
-    if (auto* existing = instance.load())
-        return existing;
-
-    const juce::ScopedLock sl (getLinkCreationLock());
-
-    if (auto* existing = instance.load())
-        return existing;
-
-    auto* created = new MVMIDIDeviceManager();
-    auto* manager = MIDIManager::getInstance();
-    manager->fsm.deviceListeners.add (created);
-    getLinkClock().startTimer (*manager, 100);
-    instance.store (created);
-    return created;
+    return getOrCreateLinkSingleton (instance, []
+    {
+        auto* created = new MVMIDIDeviceManager();
+        auto* manager = MIDIManager::getInstance();
+        manager->fsm.deviceListeners.add (created);
+        getLinkClock().startTimer (*manager, 100);
+        return created;
+    });
 }
 
 MVMIDIDeviceManager* MVMIDIDeviceManager::getInstanceWithoutCreating() noexcept

@@ -40,18 +40,12 @@ ReceivedMsgHandle::~ReceivedMsgHandle()
 
 ReceivedMsgHandle* ReceivedMsgHandle::getInstance()
 {
-    if (auto* existing = instance.load())
-        return existing;
-
-    const juce::ScopedLock sl (getLinkCreationLock());
-
-    if (auto* existing = instance.load())
-        return existing;
-
-    auto* created = new ReceivedMsgHandle();
-    CPackTrans::getInstance()->receivers.add (created);
-    instance.store (created);
-    return created;
+    return getOrCreateLinkSingleton (instance, []
+    {
+        auto* created = new ReceivedMsgHandle();
+        CPackTrans::getInstance()->receivers.add (created);
+        return created;
+    });
 }
 
 ReceivedMsgHandle* ReceivedMsgHandle::getInstanceWithoutCreating() noexcept

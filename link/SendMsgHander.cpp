@@ -53,17 +53,10 @@ SendMsgHander::~SendMsgHander()
 
 SendMsgHander* SendMsgHander::getInstance()
 {
-    if (auto* existing = instance.load())
-        return existing;
-
-    const juce::ScopedLock sl (getLinkCreationLock());
-
-    if (auto* existing = instance.load())
-        return existing;
-
-    auto* created = new SendMsgHander();
-    instance.store (created);
-    return created;
+    return getOrCreateLinkSingleton (instance, []
+    {
+        return new SendMsgHander();
+    });
 }
 
 SendMsgHander* SendMsgHander::getInstanceWithoutCreating() noexcept

@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "support/StoresReset.h"
 #include "support/TemporaryFolder.h"
 
 #include "app/ConstVar.h"
@@ -79,17 +80,6 @@ bool writeFile (const juce::File& file, const void* data, size_t size)
 void writeInput (const juce::File& file, const uint8_t* data, size_t size)
 {
     check (writeFile (file, data, size), "the input could be written to a scratch file");
-}
-
-void resetStores()
-{
-    PresetModel::getInstance()->resetForTesting();
-    auto* disk = DiskModel::getInstance();
-    disk->irList.clear();
-    disk->favourites.clear();
-    disk->favouriteCount = 0;
-    disk->volumePresent = false;
-    ConstVar::getInstance()->selectedIRRow = -1;
 }
 
 //==============================================================================

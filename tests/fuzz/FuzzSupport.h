@@ -27,9 +27,6 @@ namespace fuzz
     /** Writes the input's bytes to file, replacing what it held. */
     void writeInput (const juce::File& file, const uint8_t* data, size_t size);
 
-    /** Puts the preset store and the IR store back as they are at creation. */
-    void resetStores();
-
     /** Files by path relative to a folder, with their bytes (JUCE's MemoryBlock cannot compare
         empty blocks without undefined behaviour). */
     using TreeSnapshot = std::map<juce::String, std::string>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fuzz/FuzzSupport.h"
+#include "support/StoresReset.h"
 
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
@@ -21,7 +22,7 @@ namespace fuzz
         LoadedVolume()
         {
             volume.makeCurrent();
-            resetStores();
+            resetStoresForTesting();
 
             const auto mono = addIR ("Mono Hall", 1, monoId);
             const auto stereo = addIR ("Plate", 2, stereoId);
@@ -74,7 +75,7 @@ namespace fuzz
                 DiskModel::emptyIRPreviewCache();
             }
 
-            resetStores();
+            resetStoresForTesting();
             DiskModel::getInstance()->irList = irList;
             DiskModel::getInstance()->volumePresent = true;
             check (PresetModel::getInstance()->loadPresetFiles(), "the pedal's bank loads");

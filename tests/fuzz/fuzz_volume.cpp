@@ -11,6 +11,7 @@
 //              7 a folder in place of a "SYS" file: its first byte picks which.
 // libFuzzer: -max_len=65536
 #include "fuzz/FuzzSupport.h"
+#include "support/StoresReset.h"
 #include "fuzz/VolumeInput.h"
 
 #include "stores/DiskModel.h"
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& volume = getVolume();
     volume.makeCurrent();
     volume.clear();
-    fuzz::resetStores();
+    resetStoresForTesting();
 
     fuzz::buildVolume (volume.getRoot(), data, size);
 

@@ -7,6 +7,7 @@
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
+#include "support/StoresReset.h"
 
 /** A pedal volume named as the device volume, with both stores as they are at creation. */
 class StoresTest : public ::testing::Test
@@ -26,16 +27,7 @@ protected:
         volume.reset();
     }
 
-    static void resetStores()
-    {
-        PresetModel::getInstance()->resetForTesting();
-        auto* disk = DiskModel::getInstance();
-        disk->irList.clear();
-        disk->favourites.clear();
-        disk->favouriteCount = 0;
-        disk->volumePresent = false;
-        ConstVar::getInstance()->selectedIRRow = -1;
-    }
+    static void resetStores()   { resetStoresForTesting(); }
 
     /** Builds the IR list from every IR file on the volume, sorted by path. */
     static void listVolumeIRs()

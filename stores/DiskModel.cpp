@@ -214,12 +214,12 @@ bool DiskModel::setFavourite (bool favourite, int index)
 }
 
 //==============================================================================
-double DiskModel::getIRLengthSeconds (const juce::File& irFile)
+std::unique_ptr<juce::AudioFormatReader> DiskModel::openPreview (const juce::File& irFile, juce::File& wav)
 {
     if (irFile.getFullPathName().isEmpty())
-        return 0.0;
+        return nullptr;
 
-    const auto wav = getPreviewFile (irFile);
+    wav = getPreviewFile (irFile);
 
     if (! wav.existsAsFile())
     {
@@ -228,12 +228,18 @@ double DiskModel::getIRLengthSeconds (const juce::File& irFile)
         if (hrirToWav (irFile.getFullPathName().toRawUTF8(), wav.getFullPathName().toRawUTF8()) != 0)
         {
             std::printf ("can't open read file %s\n", irFile.getFullPathName().toRawUTF8());
-            return 0.0;
+            return nullptr;
         }
     }
 
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (wav.createInputStream().release(), true));
+}
+
+double DiskModel::getIRLengthSeconds (const juce::File& irFile)
+{
+    juce::File wav;
+    const auto reader = openPreview (irFile, wav);
 
     if (reader == nullptr)
         return 0.0;
@@ -248,24 +254,8 @@ double DiskModel::getIRLengthSeconds (const juce::File& irFile)
 
 int DiskModel::getIRChannels (const juce::File& irFile)
 {
-    if (irFile.getFullPathName().isEmpty())
-        return 0;
-
-    const auto wav = getPreviewFile (irFile);
-
-    if (! wav.existsAsFile())
-    {
-        getIRPreviewCache().createDirectory();
-
-        if (hrirToWav (irFile.getFullPathName().toRawUTF8(), wav.getFullPathName().toRawUTF8()) != 0)
-        {
-            std::printf ("can't open read file %s\n", irFile.getFullPathName().toRawUTF8());
-            return 0;
-        }
-    }
-
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    juce::File wav;
+    const auto reader = openPreview (irFile, wav);
     return reader != nullptr ? (int) reader->numChannels : 0;
 }
 

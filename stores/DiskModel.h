@@ -1,8 +1,10 @@
 #pragma once
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 
 /** One entry of the IR list: one ".hrir" file in the pedal's "IRFiles" folder. */
@@ -114,6 +116,10 @@ public:
     static double limitLength (double seconds, int channels);
 
 private:
+    /** Opens the IR's preview WAV for reading, decoding it into the preview cache first when it
+        is not there yet; null when it cannot be made or read. */
+    static std::unique_ptr<juce::AudioFormatReader> openPreview (const juce::File& irFile, juce::File& wav);
+
     bool readFavouritesFile();
     bool writeFavouritesFile();
     void removeEntryAt (int index);

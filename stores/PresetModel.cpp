@@ -368,13 +368,17 @@ bool PresetModel::markPresetsIRMissing (const std::vector<IRIdentity>& identitie
     if (identities.empty())
         return true;
 
-    for (auto& record : records)
-        for (const auto& identity : identities)
-            if (record.hasIdentity (identity.data()))
-            {
-                record.markIRMissing();
-                break;
-            }
+    {
+        const juce::ScopedLock sl (recordLock);
+
+        for (auto& record : records)
+            for (const auto& identity : identities)
+                if (record.hasIdentity (identity.data()))
+                {
+                    record.markIRMissing();
+                    break;
+                }
+    }
 
     return savePresets();
 }

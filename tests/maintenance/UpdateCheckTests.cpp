@@ -1,5 +1,7 @@
 // The update check against a local web server on 127.0.0.1.
 
+#include "app/AppConstants.h"
+#include "app/AppProperties.h"
 #include "maintenance/UpdateCheckRunner.h"
 #include "maintenance/VersionReply.h"
 #include "maintenance/VersionsManager.h"
@@ -269,4 +271,27 @@ TEST_F (UpdateCheck, ACancelledFetchEndsAtOnce)
     // A cancelled canceller fails the next fetch at once, without a request.
     EXPECT_TRUE (fetchUrlText (address(), {}, &canceller).body.isEmpty());
     EXPECT_EQ (server.getNumRequests(), 1);
+}
+
+TEST_F (UpdateCheck, TheRunnerAsksTheVersionServiceOfTheSettings)
+{
+    server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})"));
+
+    auto settings = createAppProperties();
+    settings->getUserSettings()->setValue (SETTINGS_KEY_VERSION_API_ADDRESS, server.getBaseAddress());
+
+    RecordingListener listener;
+    {
+        UpdateCheckRunner runner;
+        runner.startCheck (&listener, CheckUpdateThread::automaticCheck);
+
+        while (runner.isChecking())
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    settings->getUserSettings()->removeValue (SETTINGS_KEY_VERSION_API_ADDRESS);
+
+    ASSERT_EQ (server.getNumRequests(), 1);
+    EXPECT_EQ (server.getRequests()[0].query["s"], "/getAppInfo/19/1.0.0");
+    EXPECT_EQ (listener.calls.load(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "app/ConstVar.h"
 #include "app/MVAlertWindowLookAndFeel.h"
+#include "app/PageCommands.h"
 
 namespace
 {
@@ -54,7 +55,7 @@ void ImportPresetProgressWindow::threadComplete (bool)
 {
     // The page refreshes its rows before the user reads the outcome.
     if (presetView != nullptr)
-        presetView->postCommandMessage (presetsImportedCommand);
+        presetView->postCommandMessage (PageCommands::presetsImported);
 
     showResult (TRANS ("Import Preset"), PresetTransfer::getResultMessage (job));
 

@@ -17,9 +17,6 @@ public:
     /** Creates and launches one; it deletes itself when done. */
     static ImportPresetProgressWindow* start (juce::Component* page, juce::Array<int> rows, juce::Array<juce::File> files);
 
-    /** The command posted to the page when the import has ended. */
-    static constexpr int presetsImportedCommand = 0x501;
-
     /** Called on the message thread just before the window deletes itself. */
     std::function<void()> onGone;
 

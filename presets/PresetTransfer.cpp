@@ -14,7 +14,7 @@ juce::String presetNameAt (int row)
         return {};
 
     const auto slot = presets->presetOrder[row];
-    return juce::isPositiveAndBelow (slot, PresetModel::numSlots) ? presets->records[slot].getNameText() : juce::String();
+    return presets->copyRecord (slot).getNameText();
 }
 
 //==============================================================================
@@ -88,16 +88,8 @@ ExportJob makeExportJob (juce::Array<int> rows, const juce::File& folder)
 
     for (auto row : rows)
     {
-        PresetRecord record;
-        std::memset (&record, 0, sizeof (record));
-
-        if (juce::isPositiveAndBelow (row, presets->presetOrder.size()))
-        {
-            const auto slot = presets->presetOrder[row];
-
-            if (juce::isPositiveAndBelow (slot, PresetModel::numSlots))
-                record = presets->records[slot];
-        }
+        const auto record = presets->copyRecord (juce::isPositiveAndBelow (row, presets->presetOrder.size())
+                                                     ? presets->presetOrder[row] : -1);
 
         job.records.push_back (record);
         job.names.add (record.getNameText());

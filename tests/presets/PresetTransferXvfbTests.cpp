@@ -2,6 +2,7 @@
 // (the test command does; locally use xvfb-run). Skipped without a display.
 
 #include "app/MVAlertWindowLookAndFeel.h"
+#include "app/PageCommands.h"
 #include "presets/ExportPresetWindow.h"
 #include "presets/ImportPresetWindow.h"
 #include "platform/VolumesRoot.h"
@@ -144,7 +145,7 @@ TEST_F (PresetWindowsUnderXvfb, ImportRunsItsProgressWindowAndRefreshesThePageBe
     EXPECT_EQ (progressTitle, "Importing...");
     EXPECT_EQ (window, nullptr) << "the dialog is gone";
     EXPECT_EQ (messageOf (RecordingPage::findAlert ("Import Preset")), "Import success!");
-    EXPECT_EQ (page.commands, juce::Array<int> ({ 0x501 }));
+    EXPECT_EQ (page.commands, juce::Array<int> ({ PageCommands::presetsImported }));
     EXPECT_FALSE (page.alertShowingAtCommand);
 
     RecordingPage::findAlert ("Import Preset")->triggerButtonClick ("OK");

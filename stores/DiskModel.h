@@ -128,6 +128,10 @@ public:
     /** Reads every ".hrir" file of the volume once into an index by id and name. */
     static IRIdIndex buildIRIdIndex()   { return IRIdIndex::ofVolume(); }
 
+    /** Removes the entries of these files (deleted from the volume), lowering the selected row
+        for each removed entry before it. */
+    void removeIRs (const juce::StringArray& paths);
+
     /** Empties the list: the pedal's volume has gone. Favourites are kept. */
     void clearIRList()   { irList.clearQuick(); }
 

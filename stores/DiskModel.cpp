@@ -314,6 +314,13 @@ void DiskModel::removeDuplicateIRs (int32_t id, int keepIndex, const juce::Strin
     }
 }
 
+void DiskModel::removeIRs (const juce::StringArray& paths)
+{
+    for (int i = irList.size(); --i >= 0;)
+        if (paths.contains (irList.getReference (i).path))
+            removeEntryAt (i);
+}
+
 //==============================================================================
 void DiskModel::sortIRList (int mode)
 {

@@ -88,6 +88,10 @@ public:
     /** The ".hrir" file in the volume's "IRFiles" whose id is this, or an empty File. */
     juce::File findIRFileById (int32_t id);
 
+    /** Removes the entries of these files (deleted from the volume), lowering the selected row
+        for each removed entry before it. */
+    void removeIRs (const juce::StringArray& paths);
+
     /** Empties the list: the pedal's volume has gone. Favourites are kept. */
     void clearIRList()   { irList.clearQuick(); }
 

@@ -358,6 +358,31 @@ bool PresetModel::markPresetsIRMissing (const juce::File& irFile)
     return savePresets();
 }
 
+bool PresetModel::readIRIdentity (const juce::File& irFile, IRIdentity& identity)
+{
+    return irFile.getFullPathName().isNotEmpty() && readIdentity (irFile, identity.data());
+}
+
+bool PresetModel::markPresetsIRMissing (const std::vector<IRIdentity>& identities)
+{
+    if (identities.empty())
+        return true;
+
+    {
+        const juce::ScopedLock sl (recordLock);
+
+        for (auto& record : records)
+            for (const auto& identity : identities)
+                if (record.hasIdentity (identity.data()))
+                {
+                    record.markIRMissing();
+                    break;
+                }
+    }
+
+    return savePresets();
+}
+
 //==============================================================================
 bool PresetModel::exportPresetFile (int slot, juce::File& destination)
 {

@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 /** How a ".preset" import ended. */
 enum class PresetImportResult
@@ -96,6 +98,17 @@ public:
     /** Before an IR file is deleted from the volume: presets that use it become "IR missing".
         Saves the bank (also when no preset used it); the result is the save's. */
     bool markPresetsIRMissing (const juce::File& irFile);
+
+    /** An IR's identity: the first 24 bytes of its file exactly as stored. */
+    using IRIdentity = std::array<uint8_t, PresetRecord::identityBytes>;
+
+    /** Reads an IR file's identity; false when the file cannot be opened. */
+    static bool readIRIdentity (const juce::File& irFile, IRIdentity& identity);
+
+    /** After IR files were deleted from the volume: presets that used any of these identities
+        become "IR missing", and the bank is saved once. Nothing is saved for an empty list.
+        The result is the save's. */
+    bool markPresetsIRMissing (const std::vector<IRIdentity>& identities);
 
     /** Writes the slot's record and, when found on the pedal, its IR into a new ".preset" file.
         When destination exists a free name "Name (n).preset" is taken and destination is

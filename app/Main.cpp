@@ -1,24 +1,33 @@
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/shell/AmberTraceApplication.h"
+#include "platform/DesktopSession.h"
 
 #include <cstdio>
 
-// The application object and its window come with the application shell. Until then the
-// program only says so, so that the build and the start command can be tried end to end.
-class AmberTraceApplication : public juce::JUCEApplication
+namespace
 {
-public:
-    const juce::String getApplicationName() override    { return "Amber Trace"; }
-    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
-    bool moreThanOneInstanceAllowed() override          { return false; }
-
-    void initialise (const juce::String&) override
+    juce::JUCEApplicationBase* createApplication()
     {
-        std::printf ("Amber Trace %s is built, but it has no window yet.\n", JUCE_APPLICATION_VERSION_STRING);
-        std::fflush (stdout);
-        quit();
+        auto* app = new AmberTraceApplication();
+        app->routesQuitSignals = true;
+        return app;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    // Without a display JUCE would assert and crash on its first window.
+    if (! platform::canOpenDisplay())
+    {
+        std::fputs ("Amber Trace needs a graphical display; none was found.\n", stderr);
+        return 1;
     }
 
-    void shutdown() override {}
-};
+    platform::InstanceLock lock;
 
-START_JUCE_APPLICATION (AmberTraceApplication)
+    // The running copy keeps its window; a second launch ends quietly.
+    if (! lock.acquire())
+        return 0;
+
+    juce::JUCEApplicationBase::createInstance = &createApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

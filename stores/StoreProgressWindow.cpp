@@ -1,10 +1,51 @@
 #include "stores/StoreProgressWindow.h"
 
+#include <vector>
+
+namespace
+{
+    int numOpen = 0;
+
+    std::vector<std::function<void()>>& waitingForNoneOpen()
+    {
+        static std::vector<std::function<void()>> waiting;
+        return waiting;
+    }
+
+    void runIfNoneOpen()
+    {
+        if (numOpen > 0)
+            return;
+
+        auto due = std::exchange (waitingForNoneOpen(), {});
+
+        for (auto& function : due)
+            function();
+    }
+}
+
+int StoreProgressWindow::getNumOpen()
+{
+    return numOpen;
+}
+
+void StoreProgressWindow::callWhenNoneOpen (std::function<void()> function)
+{
+    if (numOpen == 0)
+    {
+        function();
+        return;
+    }
+
+    waitingForNoneOpen().push_back (std::move (function));
+}
+
 StoreProgressWindow::StoreProgressWindow (std::unique_ptr<juce::LookAndFeel> look)
     : juce::ThreadWithProgressWindow (" ", true, false, 10000),
       lookAndFeel (std::move (look)),
       storeWork (std::make_unique<StoreWorkGate::ScopedWork>())
 {
+    ++numOpen;
     setStatusMessage (TRANS ("Please wait..."));
 
     if (lookAndFeel != nullptr)
@@ -18,4 +59,8 @@ StoreProgressWindow::~StoreProgressWindow()
 
     if (auto* window = getAlertWindow())
         window->setLookAndFeel (nullptr);
+
+    // The window is gone only once this destructor and the subclass's have returned.
+    if (--numOpen == 0 && ! waitingForNoneOpen().empty())
+        juce::MessageManager::callAsync (runIfNoneOpen);
 }

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 /**
@@ -15,6 +16,14 @@
 */
 class StoreProgressWindow : public juce::ThreadWithProgressWindow
 {
+public:
+    /** How many progress windows exist now (from construction to destruction). Message thread. */
+    static int getNumOpen();
+
+    /** Runs the function on the message thread once no progress window exists any more: on a
+        later turn of the loop after the last one has gone, or at once when none exists. */
+    static void callWhenNoneOpen (std::function<void()> function);
+
 protected:
     /** lookAndFeel, when given, is owned by the window and attached to it. */
     explicit StoreProgressWindow (std::unique_ptr<juce::LookAndFeel> lookAndFeel);

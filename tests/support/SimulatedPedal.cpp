@@ -59,6 +59,9 @@ void SimulatedPedal::unplug()
 {
     ports.remove (toPedal);
     ports.remove (fromPedal);
+
+    if (onUnplug)
+        onUnplug();
 }
 
 void SimulatedPedal::plugIn()

@@ -46,6 +46,9 @@ public:
     /** Called with the value of each storage-mode request. */
     std::function<void (int value)> onStorageModeRequest;
 
+    /** Called by unplug(), on the calling thread (the pedal's storage goes with its cable). */
+    std::function<void()> onUnplug;
+
     /** Called when the second enter-update command arrives after the first. */
     std::function<void()> onEnterUpdate;
 

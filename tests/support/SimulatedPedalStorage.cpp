@@ -24,6 +24,21 @@ SimulatedPedalStorage::SimulatedPedalStorage (SimulatedPedal& p, const PedalVolu
                 volume.detach (session);
         });
     };
+
+    // Pulling the cable takes the volume with it.
+    pedal.onUnplug = [this] { withdraw(); };
+}
+
+void SimulatedPedalStorage::withdraw()
+{
+    juce::MessageManager::callAsync ([this, state = state]
+    {
+        if (! state->alive || ! state->presented)
+            return;
+
+        state->presented = false;
+        volume.detach (session);
+    });
 }
 
 SimulatedPedalStorage::~SimulatedPedalStorage()
@@ -31,4 +46,5 @@ SimulatedPedalStorage::~SimulatedPedalStorage()
     // The hook stays with the pedal (its thread may be calling it); it only posts, and what it
     // posts runs on this thread and finds the storage gone.
     state->alive = false;
+    pedal.onUnplug = nullptr;
 }

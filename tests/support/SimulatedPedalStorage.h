@@ -8,7 +8,8 @@
 
 /**
     Serves a pedal volume as the simulated pedal's storage: a storage-mode request with value 1
-    presents the volume through the disk-event seam, one with value 0 withdraws it. The events
+    presents the volume through the disk-event seam, one with value 0 withdraws it, and so does
+    unplugging the pedal. The events
     arrive on the message thread, as the system reports mounts.
 */
 class SimulatedPedalStorage
@@ -16,6 +17,9 @@ class SimulatedPedalStorage
 public:
     SimulatedPedalStorage (SimulatedPedal& pedal, const PedalVolume& volume, platform::DiskEventSession& session);
     ~SimulatedPedalStorage();
+
+    /** Reports the volume as gone (later, on the message thread), as unplugging the pedal does. */
+    void withdraw();
 
     /** True while the volume is presented (from the message thread's view). */
     bool isPresented() const   { return state->presented; }

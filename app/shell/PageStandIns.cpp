@@ -1,0 +1,8 @@
+#include "app/shell/PageStandIns.h"
+
+#include "stores/ConvolutionStage.h"
+
+StandInDiskView::StandInDiskView()
+{
+    ConvolutionStage::setUpStages();
+}

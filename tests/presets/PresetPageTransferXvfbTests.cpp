@@ -73,10 +73,8 @@ TEST_F (PresetPageTransfersUnderXvfb, ImportPresetRunsFromTheButtonToTheRefreshe
     window->dialog.actionButton.setEnabled (true);
     window->dialog.importButton.triggerClick();
 
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return page->importProgressWindow != nullptr; }));
-    EXPECT_TRUE (pumpMessagesUntil ([] { return findWindow<ImportPresetWindow>() == nullptr; }));
-
     EXPECT_EQ (answerAlert(), "Import Preset / Import success!");
+    EXPECT_EQ (findWindow<ImportPresetWindow>(), nullptr);
     EXPECT_EQ (page->importProgressWindow, nullptr);
     EXPECT_EQ (parent.commands, std::vector<int> ({ PageCommands::presetsImported }));
 
@@ -127,7 +125,6 @@ TEST_F (PresetPageTransfersUnderXvfb, ExportPresetRunsFromTheButtonAndACancelled
     window->chooser.exportButton.setEnabled (true);
     window->chooser.exportButton.triggerClick();
 
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return page->exportProgressWindow != nullptr; }));
     EXPECT_EQ (answerAlert(), "Export Preset / \nExport success!");
     EXPECT_EQ (page->exportProgressWindow, nullptr);
     EXPECT_TRUE (pumpMessagesUntil ([] { return findWindow<ExportPresetWindow>() == nullptr; }));

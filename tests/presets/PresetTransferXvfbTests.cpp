@@ -15,7 +15,7 @@ namespace
     // An alert's message: its description is its name, ". " and the message.
     juce::String messageOf (juce::AlertWindow* alert)
     {
-        return alert == nullptr ? juce::String() : alert->getDescription().substring (alert->getName().length() + 2);
+        return alert == nullptr ? juce::String() : alert->getDescription();
     }
 
     // Stands in for the preset page: records the commands it receives and whether an alert was

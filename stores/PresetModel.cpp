@@ -498,7 +498,7 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     entry.id = irId;
     entry.channels = disk->getIRChannels (target);
     entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (target), entry.channels);
-    disk->irList.add (entry);
+    disk->appendIR (entry);
 
     return storeAndSave (record);
 }

@@ -20,7 +20,8 @@ struct RecordingParent : public juce::Component
 class PresetPageTest : public StoresTest
 {
 protected:
-    static constexpr int pageWidth = 1100, pageHeight = 640;
+    // The preset page's size inside the main page at start (970 × 660, less the left column and header).
+    static constexpr int pageWidth = 770, pageHeight = 600;
 
     void SetUp() override
     {

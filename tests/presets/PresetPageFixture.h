@@ -5,6 +5,7 @@
 #include "presets/MVPresetView.h"
 #include "stores/StoresFixture.h"
 #include "support/MessagePump.h"
+#include "support/UserInput.h"
 
 #include <vector>
 
@@ -91,15 +92,23 @@ protected:
         PresetRecord::writeNameField (bank[slot].name, name);
     }
 
-    /** The message box that is open, waiting for it; null when none comes. */
+    /** The message box that is open (not a progress window), waiting for it; null when none comes. */
     static juce::AlertWindow* waitForAlert()
     {
         juce::AlertWindow* alert = nullptr;
         pumpMessagesUntil ([&]
         {
-            // Progress windows are alert windows too, without a title of their own.
-            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-            return alert != nullptr && alert->getTitle().trim().isNotEmpty();
+            alert = userInput::findAlert();
+
+            if (alert != nullptr && ! alert->isShowing())
+                alert = nullptr;
+
+            if (alert != nullptr)
+                for (auto* child : alert->getChildren())
+                    if (dynamic_cast<juce::ProgressBar*> (child) != nullptr)
+                        alert = nullptr;
+
+            return alert != nullptr;
         });
         return alert;
     }
@@ -112,14 +121,10 @@ protected:
         if (alert == nullptr)
             return {};
 
-        const auto text = alert->getTitle() + " / " + alert->getDescription();
-
-        for (auto* child : alert->getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == buttonText)
-            {
-                button->triggerClick();
-                break;
-            }
+        // The window's own name stays " "; JUCE describes it as name + ". " + message.
+        const auto text = userInput::getAlertTitle (*alert) + " / "
+                            + alert->getDescription().substring (alert->getName().length() + 2);
+        userInput::pressAlertButton (*alert, buttonText);
 
         pumpMessagesUntil ([alert] { return juce::Component::getCurrentlyModalComponent() != alert; });
         pumpPendingMessages();

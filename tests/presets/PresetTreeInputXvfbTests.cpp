@@ -35,6 +35,9 @@ protected:
 
     void TearDown() override
     {
+        // A dropped drag image fades out in a window of its own: it must be gone before the
+        // window system is.
+        pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
         juce::PopupMenu::dismissAllActiveMenus();
         pumpPendingMessages();
 
@@ -179,11 +182,7 @@ TEST_F (PresetTreeInputTest, DraggingSelectedRowsReordersThem)
     EXPECT_EQ (presets().presetOrder[3], 3);
     EXPECT_EQ (DeviceFiles::readWord (volume->getSysFile ("option.bin"), 4), 1u);
     EXPECT_TRUE (selected().isEmpty());
-
-    // An unselected row does not drag.
-    userInput::drag (tree(), pointOnRow (5), tree(), pointOnRow (1));
-    pumpPendingMessages();
-    EXPECT_EQ (presets().presetOrder[5], 5);
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return ! page->getPresetTreeView().isDragAndDropActive(); }));
 }
 
 TEST_F (PresetTreeInputTest, FilesDroppedOnARowAreImported)

@@ -4,6 +4,7 @@
 #include "presets/MVPresetTreeView.h"
 #include "presets/MVPresetView.h"
 #include "stores/StoresFixture.h"
+#include "support/AlertText.h"
 #include "support/MessagePump.h"
 #include "support/UserInput.h"
 
@@ -121,9 +122,7 @@ protected:
         if (alert == nullptr)
             return {};
 
-        // The window's own name stays " "; JUCE describes it as name + ". " + message.
-        const auto text = userInput::getAlertTitle (*alert) + " / "
-                            + alert->getDescription().substring (alert->getName().length() + 2);
+        const auto text = userInput::getAlertTitle (*alert) + " / " + getAlertMessage (*alert);
         userInput::pressAlertButton (*alert, buttonText);
 
         pumpMessagesUntil ([alert] { return juce::Component::getCurrentlyModalComponent() != alert; });

@@ -161,11 +161,11 @@ TEST_F (PresetTreeInputTest, TheMenuChoosesThroughItsItems)
 
 TEST_F (PresetTreeInputTest, ADismissedMenuWithoutAVolumeShowsTheConnectionAlert)
 {
-    userInput::rightClick (tree(), pointOnRow (2));
-    ASSERT_TRUE (pumpMessagesUntil ([] { return userInput::findMenuItem ("Delete") != nullptr; }));
-
     const auto kept = volume->getRoot().getSiblingFile ("kept-away");
     ASSERT_TRUE (volume->getRoot().getChildFile ("SYS").moveFileTo (kept));
+
+    userInput::rightClick (tree(), pointOnRow (2));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return userInput::findMenuItem ("Delete") != nullptr; }));
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.");
     ASSERT_TRUE (kept.moveFileTo (volume->getRoot().getChildFile ("SYS")));

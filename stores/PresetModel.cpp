@@ -106,13 +106,40 @@ void PresetModel::resetForTesting()
     presetCount = numSlots;
     recordSize = PresetRecord::numBytes;
     std::memset (headerBlock, 0, sizeof (headerBlock));
-    std::memset (records, 0, sizeof (records));
+    {
+        const juce::ScopedLock sl (recordLock);
+        std::memset (records, 0, sizeof (records));
+    }
     presetOrder = identityOrder();
     bankLoaded = false;
 }
 
+PresetRecord PresetModel::copyRecord (int slot) const
+{
+    PresetRecord copy;
+    std::memset (&copy, 0, sizeof (copy));
+
+    if (juce::isPositiveAndBelow (slot, numSlots))
+    {
+        const juce::ScopedLock sl (recordLock);
+        copy = records[slot];
+    }
+
+    return copy;
+}
+
+void PresetModel::storeRecord (int slot, const PresetRecord& record)
+{
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return;
+
+    const juce::ScopedLock sl (recordLock);
+    records[slot] = record;
+}
+
 void PresetModel::clearRecords()
 {
+    const juce::ScopedLock sl (recordLock);
     std::memset (records, 0, sizeof (records));
     bankLoaded = false;
 }
@@ -128,6 +155,8 @@ juce::MemoryBlock PresetModel::makeBankImage() const
     std::memcpy (bytes, &count, 4);
     std::memcpy (bytes + 4, &size, 4);
     std::memcpy (bytes + 8, headerBlock, headerBlockBytes);
+
+    const juce::ScopedLock sl (recordLock);
     std::memcpy (bytes + 8 + headerBlockBytes, records, sizeof (records));
     return image;
 }
@@ -148,6 +177,8 @@ void PresetModel::readBankImage (const juce::MemoryBlock& data)
     presetCount = (int32_t) juce::ByteOrder::littleEndianInt (bytes);
     recordSize = (int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
     std::memcpy (headerBlock, bytes + 8, headerBlockBytes);
+
+    const juce::ScopedLock sl (recordLock);
     std::memcpy (records, bytes + 8 + headerBlockBytes, sizeof (records));
 }
 
@@ -171,6 +202,7 @@ bool PresetModel::loadPresetFiles()
     readBankImage (data);
 
     const auto& irList = DiskModel::getInstance()->irList;
+    const juce::ScopedLock sl (recordLock);
 
     for (auto& record : records)
     {
@@ -283,9 +315,13 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
 
     const auto irName = irFile.getFileNameWithoutExtension();
 
-    for (auto& record : records)
-        if (record.hasIdentity (identity))
-            record.setIRName (irName);
+    {
+        const juce::ScopedLock sl (recordLock);
+
+        for (auto& record : records)
+            if (record.hasIdentity (identity))
+                record.setIRName (irName);
+    }
 
     // Names are checked against every IR file on the volume: the IR list may be narrowed by a
     // search, and checking against it would unlink presets for good. When the folder cannot be
@@ -293,6 +329,7 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
     if (DiskModel::getIRFolder().isDirectory())
     {
         const auto names = namesOfIRsOnVolume();
+        const juce::ScopedLock sl (recordLock);
 
         for (auto& record : records)
             if (names.count (record.getIRNameText()) == 0)
@@ -310,9 +347,13 @@ bool PresetModel::markPresetsIRMissing (const juce::File& irFile)
     if (irFile.getFullPathName().isEmpty() || ! irFile.existsAsFile() || ! readIdentity (irFile, identity))
         return false;
 
-    for (auto& record : records)
-        if (record.hasIdentity (identity))
-            record.markIRMissing();
+    {
+        const juce::ScopedLock sl (recordLock);
+
+        for (auto& record : records)
+            if (record.hasIdentity (identity))
+                record.markIRMissing();
+    }
 
     return savePresets();
 }
@@ -323,7 +364,7 @@ bool PresetModel::exportPresetFile (int slot, juce::File& destination)
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return false;
 
-    const auto record = records[slot];
+    const auto record = copyRecord (slot);
     const auto irName = record.getIRNameText();
     const auto& irList = DiskModel::getInstance()->irList;
 
@@ -409,16 +450,16 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     const auto irId = (int32_t) juce::ByteOrder::littleEndianInt (idWord);
 
     auto* disk = DiskModel::getInstance();
-    const auto previous = records[slot];
+    const auto previous = copyRecord (slot);
 
     const auto storeAndSave = [&] (const PresetRecord& newRecord)
     {
-        records[slot] = newRecord;
+        storeRecord (slot, newRecord);
 
         if (savePresets())
             return PresetImportResult::imported;
 
-        records[slot] = previous;
+        storeRecord (slot, previous);
         return PresetImportResult::writeFailed;
     };
 

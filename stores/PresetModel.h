@@ -58,6 +58,19 @@ public:
     juce::Array<int> presetOrder;
 
     //==============================================================================
+    /** Guards `records` between a worker thread that changes them and the message thread that
+        paints their names. Hold it only for a copy: never across a file write, and never on
+        the message thread while waiting for a worker. Every write the store makes to records
+        takes it; code outside the store that writes a record on a worker uses storeRecord(). */
+    juce::CriticalSection recordLock;
+
+    /** A copy of a slot's record, taken under recordLock. A slot outside 0..199 gives zeros. */
+    PresetRecord copyRecord (int slot) const;
+
+    /** Replaces a slot's record under recordLock; a slot outside 0..199 is ignored. */
+    void storeRecord (int slot, const PresetRecord& record);
+
+    //==============================================================================
     /** Reads the selector, bank and order files of the pedal into the store and links every
         record to the IR list by IR id. True when a bank file was read.
 

@@ -295,3 +295,20 @@ TEST_F (IRPageTest, ClicksPreviewPlayMarkAndOpenTheMenu)
     EXPECT_FALSE (cell (3)->playCell.lastMenuSeveral);
     EXPECT_GE (cell (3)->playCell.menuRequests, 1);
 }
+
+//==============================================================================
+TEST_F (IRPageTest, ImportAndExportWithoutTheVolumeShowOneAlert)
+{
+    makePage();
+    SKIP_WITHOUT_WINDOW();
+
+    for (auto* button : { &page->importIRButton, &page->exportIRButton })
+    {
+        userInput::click (*button);
+        auto* alert = userInput::waitForAlert();
+        ASSERT_NE (alert, nullptr) << button->getButtonText();
+        EXPECT_EQ (userInput::getAlertTitle (*alert), "Operation failed");
+        EXPECT_TRUE (userInput::pressAlertButton (*alert, "OK"));
+        ASSERT_TRUE (pumpMessagesUntil ([] { return userInput::findAlert() == nullptr; }));
+    }
+}

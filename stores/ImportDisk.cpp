@@ -1,5 +1,6 @@
 #include "stores/ImportDisk.h"
 
+#include "stores/DeviceFiles.h"
 #include "stores/DeviceRoot.h"
 #include "stores/DiskModel.h"
 #include "stores/HrirCodec.h"
@@ -142,6 +143,20 @@ namespace
         writer.reset();
         return written && scratch.existsAsFile();
     }
+
+    // The files a pair replaces go once its new IR is whole on the pedal. Names are compared
+    // ignoring case: on the pedal's volume "hall.hrir" is the file just written as "Hall.hrir".
+    void removeReplacedFiles (const IRImportJob& job, int pair)
+    {
+        if (! juce::isPositiveAndBelow (pair, job.replacedFiles.size()))
+            return;
+
+        const auto destination = job.currentDestination.getFullPathName();
+
+        for (const auto& path : job.replacedFiles.getReference (pair))
+            if (path.isNotEmpty() && path.toLowerCase() != destination.toLowerCase())
+                DeviceFiles::deleteFile (juce::File (path));
+    }
 }
 
 //==============================================================================
@@ -179,7 +194,9 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             job.message = newMessage;
     };
 
-    const auto install = [&job, &fail] (const juce::File& file)
+    int pair = 0;
+
+    const auto install = [&job, &fail, &pair] (const juce::File& file)
     {
         const juce::File root (getDeviceRootPath());
 
@@ -190,6 +207,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         }
 
         job.ok = true;
+        removeReplacedFiles (job, pair);
 
         if (job.replaceIndex == -1 && juce::FileInputStream (job.currentDestination).openedOk())
         {
@@ -205,6 +223,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
     for (int i = 0; i < n; ++i)
     {
+        pair = i;
         progress ((double) i / (double) n);
         job.currentSource = juce::File (job.sources[i]);
         job.currentDestination = juce::File (job.destinations[i]);
@@ -329,7 +348,25 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
 {
     auto* disk = DiskModel::getInstance();
 
-    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (job.replaceIndex, disk->irList.size()))
+    const auto findEntry = [disk] (const juce::String& path)
+    {
+        for (int i = 0; i < disk->irList.size(); ++i)
+            if (disk->irList.getReference (i).path == path)
+                return i;
+
+        return -1;
+    };
+
+    // The list may have been rebuilt while the import ran: the row is the entry that still
+    // names the replaced file.
+    auto row = job.replaceIndex;
+
+    if (row != -1 && job.replacedRowPath.isNotEmpty())
+        row = findEntry (job.replacedRowPath);
+
+    int replacedRow = -1;
+
+    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (row, disk->irList.size()))
     {
         const auto file = job.currentDestination;
         IRInfo entry;
@@ -340,12 +377,26 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
             entry.name = file.getFileNameWithoutExtension();
         }
 
-        disk->setIR (job.replaceIndex, entry);
-        disk->removeDuplicateIRs (entry.id, job.replaceIndex, file.getFullPathName());
-        PresetModel::getInstance()->relinkPresetsToIR (file);
+        disk->setIR (row, entry);
+        disk->removeDuplicateIRs (entry.id, row, file.getFullPathName());
+
+        // The presets on the pedal keep the old name unless the bank is saved: that is the
+        // file's write failure, not a success.
+        if (! PresetModel::getInstance()->relinkPresetsToIR (file))
+        {
+            job.ok = false;
+            job.failedName = job.currentSource.getFileName();
+            job.message = TRANS (copyFailed);
+        }
+
+        replacedRow = findEntry (file.getFullPathName());
     }
 
     page.refreshIRList();
+
+    if (replacedRow != -1)
+        page.showReplacedIR (replacedRow);
+
     page.refreshVolumeSpace();
     page.showImportResult (TRANS ("Import IR"),
                            job.ok ? TRANS ("Import success!") : job.failedName + "\n" + job.message,

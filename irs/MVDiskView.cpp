@@ -157,39 +157,20 @@ void MVDiskView::setUpHeaders()
 
     nameHeaderButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
 
-    lengthHeaderButton.onClick = [this]
+    // Length and name: the first press sorts ascending, each further press turns the order.
+    const auto twoWay = [this] (juce::TextButton& button, const char* key, int ascending, int descending)
     {
-        lengthHeaderButton.setButtonText (TRANS ("IR Lenght") + upArrow);
-
-        if (sortMode == 0)
+        button.onClick = [this, &button, key, ascending, descending]
         {
-            sortMode = 1;
-            lengthHeaderButton.setButtonText (TRANS ("IR Lenght") + downArrow);
-        }
-        else
-        {
-            sortMode = 0;
-        }
-
-        sortBy (sortMode);
+            const auto turn = sortMode == ascending;
+            sortMode = turn ? descending : ascending;
+            button.setButtonText (TRANS (key) + (turn ? downArrow : upArrow));
+            sortBy (sortMode);
+        };
     };
 
-    nameHeaderButton.onClick = [this]
-    {
-        nameHeaderButton.setButtonText (TRANS ("IR Nname") + upArrow);
-
-        if (sortMode == 5)
-        {
-            sortMode = 6;
-            nameHeaderButton.setButtonText (TRANS ("IR Nname") + downArrow);
-        }
-        else
-        {
-            sortMode = 5;
-        }
-
-        sortBy (sortMode);
-    };
+    twoWay (lengthHeaderButton, "IR Lenght", 0, 1);
+    twoWay (nameHeaderButton, "IR Nname", 5, 6);
 
     typeHeaderButton.onClick = [this]
     {

@@ -206,7 +206,7 @@ TEST_F (IRPageTest, ClicksPreviewPlayMarkAndOpenTheMenu)
     ASSERT_TRUE (waitForPreview (0));
     EXPECT_FALSE (page->spinner.isVisible());
     EXPECT_EQ (page->waveformView.filePath, DiskModel::getPreviewFile (disk().irList[0]).getFullPathName());
-    EXPECT_TRUE (cell (0)->playCell.moreButton.isVisible());
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return cell (0)->playCell.moreButton.isVisible(); }));   // shown when painted
 
     // A cached row loads without a decode: no spinner even while the decoder is busy.
     ASSERT_EQ (DiskModel::decodePreview (juce::File (disk().irList[1].path), DiskModel::getPreviewFile (disk().irList[1])), 0);

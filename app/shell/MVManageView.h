@@ -3,9 +3,10 @@
 #include "app/ButtonLookAndFeel.h"
 #include "app/MVSliderL.h"
 #include "app/MVTextButton.h"
-#include "app/shell/PageStandIns.h"
 #include "app/shell/TabBarButtonLookAndFeel.h"
 #include "maintenance/CheckUpdateThread.h"
+#include "irs/MVDiskView.h"
+#include "maintenance/MVFirmwareView.h"
 #include "maintenance/MVHelpView.h"
 #include "maintenance/MVSoftwareView.h"
 #include "presets/MVPresetView.h"
@@ -63,10 +64,10 @@ public:
     juce::Label capacityTitle, capacityText;
 
     MVPresetView presetView { this };
-    StandInDiskView diskView;        // the IR page, until it is built in
+    MVDiskView diskView;
     MVHelpView helpView;
     MVSoftwareView softwareView;
-    StandInFirmwareView firmwareView; // the firmware page, until it is built in
+    MVFirmwareView firmwareView;
 
 private:
     bool hasLoadedHandler() override        { return onLoaded != nullptr; }

@@ -1,8 +1,0 @@
-#include "app/shell/PageStandIns.h"
-
-#include "stores/ConvolutionStage.h"
-
-StandInDiskView::StandInDiskView()
-{
-    ConvolutionStage::setUpStages();
-}

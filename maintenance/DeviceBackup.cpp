@@ -1,6 +1,7 @@
 #include "maintenance/DeviceBackup.h"
 
 #include "maintenance/FreeSpace.h"
+#include "platform/FilePatterns.h"
 #include "stores/DeviceFiles.h"
 #include "stores/DeviceRoot.h"
 #include "stores/DiskModel.h"
@@ -150,7 +151,7 @@ bool DeviceBackup::saveBackup (const juce::File& backupFolder, const juce::File&
 bool DeviceBackup::restoreDeviceFiles (const juce::File& sourceFolder, const Progress& progress)
 {
     // The source is checked whole before anything on the pedal changes.
-    const auto irFiles = listFiles (hrirFolderOf (sourceFolder), "*.hrir");
+    const auto irFiles = listFiles (hrirFolderOf (sourceFolder), platform::anyCaseWildcard ("*.hrir"));
     const auto sysFiles = listFiles (sysFolderOf (sourceFolder), "*");
 
     if (sysFiles.isEmpty())

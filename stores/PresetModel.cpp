@@ -57,20 +57,6 @@ namespace
         return true;
     }
 
-    // The IR id of a file: its first 32-bit word as stored. False when it cannot be read.
-    bool readIRId (const juce::String& path, int32_t& id)
-    {
-        juce::FileInputStream in { juce::File (path) };
-
-        if (path.isEmpty() || ! in.openedOk())
-            return false;
-
-        uint8_t word[4] = {};
-        in.read (word, 4);
-        id = (int32_t) juce::ByteOrder::littleEndianInt (word);
-        return true;
-    }
-
     // The names of every IR file on the volume, whatever the IR list shows at the moment
     // (a search narrows the list).
     std::set<juce::String> namesOfIRsOnVolume()
@@ -390,31 +376,24 @@ bool PresetModel::exportPresetFile (int slot, juce::File& destination)
         return false;
 
     const auto record = copyRecord (slot);
-    const auto irName = record.getIRNameText();
-    const auto& irList = DiskModel::getInstance()->irList;
+    return exportPresetFile (record, destination, DiskModel::buildIRIdIndex());
+}
 
-    juce::String irPath;
+bool PresetModel::exportPresetFile (const PresetRecord& record, juce::File& destination, const IRIdIndex& irFiles)
+{
+    // The IR is looked for among every IR file on the volume: the IR list may be narrowed by a
+    // search, and a ".preset" written without its IR loses it for good.
+    auto irFile = irFiles.findById (record.getIRId());
 
-    for (const auto& entry : irList)
+    if (irFile == juce::File())
     {
-        int32_t id = 0;
+        irFile = irFiles.findByName (record.getIRNameText());
 
-        if (readIRId (entry.path, id) && id == record.getIRId())
-        {
-            irPath = entry.path;
-            break;
-        }
+        if (! irFile.existsAsFile())
+            irFile = juce::File();
     }
 
-    if (irPath.isEmpty())
-        for (const auto& entry : irList)
-            if (entry.name == irName)
-            {
-                if (juce::File (entry.path).existsAsFile())
-                    irPath = entry.path;
-
-                break;
-            }
+    const auto irPath = irFile.getFullPathName();
 
     auto output = destination;
 
@@ -439,7 +418,12 @@ bool PresetModel::exportPresetFile (int slot, juce::File& destination)
             data.write (ir.getData(), ir.getSize());
     }
 
-    return DeviceFiles::writeWhole (output, data.getData(), data.getDataSize());
+    if (DeviceFiles::writeWhole (output, data.getData(), data.getDataSize()))
+        return true;
+
+    // The name was free when it was chosen, so what is there now is this write's remains.
+    output.deleteFile();
+    return false;
 }
 
 juce::String PresetModel::makeSafeIRName (const juce::String& name)
@@ -454,6 +438,12 @@ juce::String PresetModel::makeSafeIRName (const juce::String& name)
 }
 
 PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& source)
+{
+    auto irFiles = DiskModel::buildIRIdIndex();
+    return importPresetFile (slot, source, irFiles);
+}
+
+PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles)
 {
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return PresetImportResult::notCompatible;
@@ -488,15 +478,14 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
         return PresetImportResult::writeFailed;
     };
 
-    for (const auto& entry : disk->irList)
-    {
-        int32_t id = 0;
+    // Looked for among every IR file on the volume, not in the IR list, which a search may have
+    // narrowed: the pedal would otherwise get a second copy of an IR it holds.
+    const auto existing = irFiles.findById (irId);
 
-        if (readIRId (entry.path, id) && id == irId)
-        {
-            record.setIRName (entry.name);
-            return storeAndSave (record);
-        }
+    if (existing != juce::File())
+    {
+        record.setIRName (existing.getFileNameWithoutExtension());
+        return storeAndSave (record);
     }
 
     if (irId == 0)
@@ -565,6 +554,7 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     entry.channels = disk->getIRChannels (target);
     entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (target), entry.channels);
     disk->irList.add (entry);
+    irFiles.add (irId, target);
 
     return storeAndSave (record);
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+class IRIdIndex;
+
 /** How a ".preset" import ended. */
 enum class PresetImportResult
 {
@@ -112,12 +114,21 @@ public:
 
     /** Writes the slot's record and, when found on the pedal, its IR into a new ".preset" file.
         When destination exists a free name "Name (n).preset" is taken and destination is
-        changed to it. False when the file could not be written. */
+        changed to it. False when the file could not be written; nothing is then left under
+        that free name. */
     bool exportPresetFile (int slot, juce::File& destination);
+
+    /** The same for a copy of a record, finding its IR through an index of the volume's IR
+        files (by id, else by the record's IR name). For batches, which build the index once. */
+    static bool exportPresetFile (const PresetRecord& record, juce::File& destination, const IRIdIndex& irFiles);
 
     /** Reads a ".preset" file into the slot, installing its IR on the pedal when the pedal
         lacks it, and saves the bank. */
     PresetImportResult importPresetFile (int slot, const juce::File& source);
+
+    /** The same, looking the IR up in an index of the volume's IR files and adding the IR it
+        installs to that index. For batches, which build the index once. */
+    PresetImportResult importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles);
 
     /** Zeroes all 200 records: the pedal's volume has gone. Saves are refused until the next load. */
     void clearRecords();

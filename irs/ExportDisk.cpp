@@ -2,6 +2,7 @@
 
 #include "app/ConstVar.h"
 #include "app/FileNameRule.h"
+#include "app/MVAlertWindowLookAndFeel.h"
 #include "irs/IRFileNames.h"
 
 #include <map>
@@ -55,6 +56,15 @@ ExportDisk::ExportDisk (const juce::StringArray& sources, const juce::StringArra
 ExportDisk::~ExportDisk()
 {
     stopThread (10000);
+}
+
+ExportDisk* ExportDisk::start (const juce::StringArray& sources, const juce::File& folder)
+{
+    auto look = std::make_unique<MVAlertWindowLookAndFeel>();
+    look->title = TRANS ("Exporting...");
+    auto* window = new ExportDisk (sources, nameDestinations (sources, folder), std::move (look));
+    window->launchThread (juce::Thread::Priority::normal);
+    return window;
 }
 
 //==============================================================================

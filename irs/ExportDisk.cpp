@@ -1,8 +1,8 @@
 #include "irs/ExportDisk.h"
 
-#include "app/ConstVar.h"
 #include "app/FileNameRule.h"
 #include "app/MVAlertWindowLookAndFeel.h"
+#include "irs/IRActionAlerts.h"
 #include "irs/IRFileNames.h"
 
 #include <map>
@@ -167,7 +167,6 @@ void ExportDisk::run()
 
 void ExportDisk::threadComplete (bool)
 {
-    ConstVar::getInstance()->getMVAlertWindow (TRANS ("Export IR"), describeOutcome (job), { TRANS ("OK") },
-                                               [] (int, bool) {}, false);
+    IRActionAlerts::show (TRANS ("Export IR"), describeOutcome (job));
     delete this;
 }

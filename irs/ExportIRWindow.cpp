@@ -1,6 +1,6 @@
 #include "irs/ExportIRWindow.h"
 
-#include "app/ConstVar.h"
+#include "irs/IRActionAlerts.h"
 #include "irs/ExportDisk.h"
 #include "stores/DiskModel.h"
 
@@ -35,8 +35,7 @@ ExportIRWindow::ExportIRWindow (const juce::String& title, juce::Colour backgrou
 
         if (sources.isEmpty())
         {
-            ConstVar::getInstance()->getMVAlertWindow (TRANS ("Operation failed"), TRANS ("Connection error. Please restart the software."),
-                                                       { TRANS ("OK") }, [] (int, bool) {}, false);
+            IRActionAlerts::showConnectionError();
             closeLater();
             return;
         }

@@ -1,6 +1,7 @@
 #include "maintenance/UrlFetch.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 void FetchCanceller::cancel()
@@ -95,8 +96,8 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
         const auto whole = announced < 0 || (juce::int64) body.getDataSize() == announced;
         complete = ! tooLong && whole && ! stream.isError();
 
-        if (complete)
-            result.body = body.toUTF8();
+        if (complete && ! webReplyText (body.getData(), body.getDataSize(), result.body))
+            complete = false;
     }
 
     {
@@ -115,6 +116,24 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
 }
 
 //==============================================================================
+bool webReplyText (const void* data, size_t size, juce::String& text)
+{
+    text.clear();
+
+    // JUCE's text ends at a zero byte: so does the reply's.
+    if (auto* zero = std::memchr (data, 0, size))
+        size = (size_t) (static_cast<const char*> (zero) - static_cast<const char*> (data));
+
+    if (size == 0)
+        return true;
+
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) size))
+        return false;
+
+    text = juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
+    return true;
+}
+
 bool parseWebReplyJson (const juce::String& body, juce::var& result)
 {
     result = juce::var();

@@ -11,7 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto body = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    juce::String body;
+
+    if (! webReplyText (data, size, body))
+        return 0;   // fails the request: never parsed
 
     juce::Array<VersionRecord> records;
     const auto accepted = VersionReply::readRecords (body, records);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 #include <thread>
 
 void FetchCanceller::cancel()
@@ -138,9 +139,13 @@ bool parseWebReplyJson (const juce::String& body, juce::var& result)
 {
     result = juce::var();
 
-    // Only brackets outside strings nest.
-    int depth = 0;
-    bool inString = false, escaped = false;
+    // What JUCE's parser cannot take safely is refused before it starts: nesting (it recurses),
+    // integers too long for 64 bits (it overflows), a '-' without a digit, an empty key and a
+    // NUL in a string (which empties a key); the last three break its assertions.
+    std::vector<char> open;
+    int digits = 0;
+    bool inString = false, escaped = false, isKey = false, keyIsEmpty = false;
+    juce::juce_wchar previous = 0, lastSignificant = 0;
 
     for (auto p = body.getCharPointer(); ! p.isEmpty(); ++p)
     {
@@ -148,26 +153,74 @@ bool parseWebReplyJson (const juce::String& body, juce::var& result)
 
         if (inString)
         {
+            if (escaped && c == 'u')
+            {
+                auto q = p + 1;
+                int zeros = 0;
+
+                while (zeros < 4 && *q == '0')
+                {
+                    ++zeros;
+                    ++q;
+                }
+
+                if (zeros == 4)
+                    return false;
+            }
+
             if (escaped)
                 escaped = false;
             else if (c == '\\')
                 escaped = true;
             else if (c == '"')
-                inString = false;
+            {
+                if (isKey && keyIsEmpty)
+                    return false;
 
+                inString = false;
+                lastSignificant = previous = c;
+                continue;
+            }
+
+            keyIsEmpty = false;
+            previous = c;
             continue;
         }
 
+        if (previous == '-' && ! juce::CharacterFunctions::isDigit (c))
+            return false;
+
+        digits = juce::CharacterFunctions::isDigit (c) ? digits + 1 : 0;
+
+        if (digits > 18)
+            return false;
+
         if (c == '"')
+        {
             inString = true;
+            isKey = ! open.empty() && open.back() == '{' && (lastSignificant == '{' || lastSignificant == ',');
+            keyIsEmpty = true;
+        }
         else if (c == '[' || c == '{')
         {
-            if (++depth > WebReplyLimits::maxJsonNesting)
+            if ((int) open.size() >= WebReplyLimits::maxJsonNesting)
                 return false;
+
+            open.push_back ((char) c);
         }
-        else if (c == ']' || c == '}')
-            --depth;
+        else if ((c == ']' || c == '}') && ! open.empty())
+        {
+            open.pop_back();
+        }
+
+        if (! juce::CharacterFunctions::isWhitespace (c))
+            lastSignificant = c;
+
+        previous = c;
     }
+
+    if (previous == '-')
+        return false;
 
     juce::var parsed;
 

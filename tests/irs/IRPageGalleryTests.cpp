@@ -75,8 +75,8 @@ TEST_F (IRPageTest, Gallery)
 
         EXPECT_TRUE (sheet.write (juce::String ("ir_page_") + language.suffix + ".png"));
 
-        page.reset();
         detach();
+        page.reset();
         session.reset();
         watcher.reset();
         audio.reset();

@@ -115,8 +115,12 @@ TEST_F (PresetTreeInputTest, ClicksSelectSetTheCurrentRowAndOpenTheMenu)
             case doubleLeft: userInput::doubleClick (tree(), at); break;
         }
 
-        if (c.menu)
-            pumpMessagesUntil ([] { return userInput::findMenuItem ("Delete") != nullptr; });
+        // The window system may take a few turns to deliver the events: wait for the outcome.
+        pumpMessagesUntil ([&]
+        {
+            return asSet (selected()) == c.after && ConstVar::getInstance()->currentPresetRow == c.currentAfter
+                    && (! c.menu || userInput::findMenuItem ("Delete") != nullptr);
+        }, 3000);
 
         EXPECT_EQ (asSet (selected()), c.after) << c.name;
         EXPECT_EQ (ConstVar::getInstance()->currentPresetRow, c.currentAfter) << c.name;
@@ -131,6 +135,7 @@ TEST_F (PresetTreeInputTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     const auto shown = shownRows();
 
     userInput::click (tree(), pointOnRow (12));
+    pumpMessagesUntil ([this] { return selected() == juce::Array<int> { 12 }; }, 3000);
     tree().grabKeyboardFocus();
 
     for (auto key : { juce::KeyPress::downKey, juce::KeyPress::upKey, juce::KeyPress::pageDownKey, juce::KeyPress::endKey })
@@ -140,6 +145,7 @@ TEST_F (PresetTreeInputTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     }
 
     userInput::pressKey (tree(), juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+    pumpMessagesUntil ([&] { return (size_t) selected().size() == shown.size(); }, 3000);
     EXPECT_EQ ((size_t) selected().size(), shown.size());
     EXPECT_EQ (selected().getFirst(), shown.front());
     EXPECT_EQ (selected().getLast(), shown.back());

@@ -26,39 +26,14 @@ protected:
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
         loadAndBuild();
-        parent.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        parent.setTopLeftPosition (40, 40);
-        parent.setVisible (true);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return parent.isShowing() && parent.getPeer() != nullptr; }));
-        pumpPendingMessages();
+        showInWindow();
     }
 
     void TearDown() override
     {
-        // A dropped drag image fades out in a window of its own: it must be gone before the
-        // window system is.
-        pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpPendingMessages();
-
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-        {
-            modal->exitModalState (0);
-            pumpPendingMessages();
-        }
-
+        closeMenusAndWindows();
         parent.removeFromDesktop();
         PresetPageTest::TearDown();
-    }
-
-    /** A point on a row in the tree's coordinates: fraction of its height from the top. */
-    juce::Point<int> pointOnRow (int position, float fraction = 0.5f)
-    {
-        auto* item = rowItem (position);
-        tree().scrollToKeepItemVisible (item);
-        pumpPendingMessages();
-        const auto area = item->getItemPosition (true);
-        return { 200, area.getY() + (int) (fraction * (float) area.getHeight()) };
     }
 
     bool menuIsOpen()

@@ -95,7 +95,7 @@ TEST_F (PresetTreeInputTest, ClicksSelectSetTheCurrentRowAndOpenTheMenu)
         {
             return asSet (selected()) == c.after && ConstVar::getInstance()->currentPresetRow == c.currentAfter
                     && (! c.menu || userInput::findMenuItem ("Delete") != nullptr);
-        }, 3000);
+        });
 
         EXPECT_EQ (asSet (selected()), c.after) << c.name;
         EXPECT_EQ (ConstVar::getInstance()->currentPresetRow, c.currentAfter) << c.name;
@@ -110,7 +110,7 @@ TEST_F (PresetTreeInputTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     const auto shown = shownRows();
 
     userInput::click (tree(), pointOnRow (12));
-    pumpMessagesUntil ([this] { return selected() == juce::Array<int> { 12 }; }, 3000);
+    pumpMessagesUntil ([this] { return selected() == juce::Array<int> { 12 }; });
     tree().grabKeyboardFocus();
 
     for (auto key : { juce::KeyPress::downKey, juce::KeyPress::upKey, juce::KeyPress::pageDownKey, juce::KeyPress::endKey })
@@ -120,7 +120,7 @@ TEST_F (PresetTreeInputTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     }
 
     userInput::pressKey (tree(), juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
-    pumpMessagesUntil ([&] { return (size_t) selected().size() == shown.size(); }, 3000);
+    pumpMessagesUntil ([&] { return (size_t) selected().size() == shown.size(); });
     EXPECT_EQ ((size_t) selected().size(), shown.size());
     EXPECT_EQ (selected().getFirst(), shown.front());
     EXPECT_EQ (selected().getLast(), shown.back());

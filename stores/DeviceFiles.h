@@ -30,6 +30,12 @@ namespace DeviceFiles
         when every byte was written and synced; a failed write leaves a partial file behind. */
     bool writeWhole (const juce::File& file, const void* data, size_t numBytes);
 
+    /** Writes a new file on the computer rather than on the pedal (an export): false, writing
+        nothing, when the file exists already. The bytes are written at once but not synced,
+        which for small files costs far more than the write. True when every byte was written;
+        a failed write leaves nothing behind. */
+    bool writeWholeOnComputer (const juce::File& file, const void* data, size_t numBytes);
+
     /** Writes the bytes to a new file beside target and then renames it over target, so that an
         interruption leaves either the old file or the new one. */
     bool replaceWhole (const juce::File& target, const void* data, size_t numBytes);

@@ -79,6 +79,7 @@ TEST_F (IRPageTest, Gallery)
         page.reset();
         session.reset();
         watcher.reset();
+        page.reset();
         audio.reset();
     }
 

@@ -283,6 +283,9 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
 
     const auto irName = irFile.getFileNameWithoutExtension();
 
+    PresetRecord before[numSlots];
+    std::memcpy (before, records, sizeof (records));
+
     for (auto& record : records)
         if (record.hasIdentity (identity))
             record.setIRName (irName);
@@ -299,8 +302,12 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
                 record.markIRMissing();
     }
 
-    savePresets();
-    return true;
+    // Writing an unchanged bank would only flip the selector; what callers need to know is
+    // whether the pedal's bank now matches the records.
+    if (std::memcmp (before, records, sizeof (records)) == 0)
+        return true;
+
+    return savePresets();
 }
 
 bool PresetModel::markPresetsIRMissing (const juce::File& irFile)
@@ -484,11 +491,8 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     if (! irFolder.isDirectory() && ! irFolder.createDirectory())
         return PresetImportResult::writeFailed;
 
-    if (! DeviceFiles::writeWhole (target, irData.getData(), irData.getSize()))
-    {
-        target.deleteFile();
+    if (! DeviceFiles::replaceWhole (target, irData.getData(), irData.getSize()))
         return PresetImportResult::writeFailed;
-    }
 
     record.setIRName (irName);
 

@@ -28,6 +28,15 @@ const juce::String SETTINGS_KEY_DISK_TIPS ("DiskTips");
 /** "FirmwareDir": the full path of the last firmware file chosen. */
 const juce::String SETTINGS_KEY_FIRMWARE_DIR ("FirmwareDir");
 
+/** "WebSiteAddress": the base of the maker's web pages (https, or http on 127.0.0.1). */
+const juce::String SETTINGS_KEY_WEB_SITE_ADDRESS ("WebSiteAddress");
+
+/** "VersionApiAddress": the base of the version web service. */
+const juce::String SETTINGS_KEY_VERSION_API_ADDRESS ("VersionApiAddress");
+
+/** "FileServerAddress": the base of the factory data's file server. */
+const juce::String SETTINGS_KEY_FILE_SERVER_ADDRESS ("FileServerAddress");
+
 //==============================================================================
 // The sort-direction marks of the IR page's column headers: a space and an arrow.
 

@@ -44,6 +44,10 @@ void ConstVar::getMVAlertWindow (const juce::String& titleText, const juce::Stri
     parts->alertLookAndFeel = std::make_unique<MVAlertWindowLookAndFeel>();
     parts->alertLookAndFeel->title = titleText;
     parts->window->setAlwaysOnTop (true);
+
+    // Screen readers announce the box by its title and message (the window's own title is blank).
+    parts->window->setTitle (titleText);
+    parts->window->setDescription (messageText);
     parts->window->setLookAndFeel (parts->alertLookAndFeel.get());
 
     parts->toggle = std::make_unique<juce::ToggleButton>();

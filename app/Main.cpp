@@ -8,12 +8,12 @@ class AmberTraceApplication : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override    { return "Amber Trace"; }
-    const juce::String getApplicationVersion() override { return "1.0.2"; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override          { return false; }
 
     void initialise (const juce::String&) override
     {
-        std::printf ("Amber Trace 1.0.2 is built, but it has no window yet.\n");
+        std::printf ("Amber Trace %s is built, but it has no window yet.\n", JUCE_APPLICATION_VERSION_STRING);
         std::fflush (stdout);
         quit();
     }

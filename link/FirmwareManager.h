@@ -62,6 +62,10 @@ public:
     /** Set with the firmware path; travels as the second argument of deviceState. */
     std::atomic<bool> firmwareFileChosen { false };
 
+    /** Set by the connected view once it has started a firmware update; cleared when the
+        update has finished or the view has reported it failed. */
+    std::atomic<bool> updateRunning { false };
+
     /** The command sender. */
     LinkListenerList<SendMsgListener> sendListeners;
 

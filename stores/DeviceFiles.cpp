@@ -11,6 +11,7 @@ namespace DeviceFiles
 namespace
 {
     std::atomic<juce::int64> writeLimit { -1 };
+    std::atomic<int> deleteLimit { -1 };
 
     // Returns how many of the bytes may be written under the simulated limit.
     size_t allowedBytes (size_t wanted)
@@ -138,6 +139,31 @@ bool replaceWhole (const juce::File& target, const juce::File& source)
 void setWriteLimitForTesting (juce::int64 bytesBeforeFailure)
 {
     writeLimit = bytesBeforeFailure;
+}
+
+bool deleteFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+    if (! file.exists())
+        return true;
+
+    for (auto limit = deleteLimit.load(); limit >= 0;)
+    {
+        if (limit == 0)
+            return false;
+
+        if (deleteLimit.compare_exchange_weak (limit, limit - 1))
+            break;
+    }
+
+    return file.deleteFile() && ! file.exists();
+}
+
+void setDeleteLimitForTesting (int deletionsBeforeFailure)
+{
+    deleteLimit = deletionsBeforeFailure;
 }
 
 } // namespace DeviceFiles

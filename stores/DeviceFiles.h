@@ -44,4 +44,12 @@ namespace DeviceFiles
     /** Simulates a device that goes away: after this many more bytes every write fails (the
         write that crosses the limit is cut there). A negative value removes the limit. For tests. */
     void setWriteLimitForTesting (juce::int64 bytesBeforeFailure);
+
+    /** Deletes a file on the pedal. True when no file is left at the path afterwards (also when
+        none was there). */
+    bool deleteFile (const juce::File& file);
+
+    /** Simulates a file the pedal refuses to delete: after this many more deletions every
+        deletion fails and leaves its file. A negative value removes the limit. For tests. */
+    void setDeleteLimitForTesting (int deletionsBeforeFailure);
 }

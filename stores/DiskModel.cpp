@@ -314,6 +314,13 @@ void DiskModel::removeDuplicateIRs (int32_t id, int keepIndex, const juce::Strin
     }
 }
 
+void DiskModel::removeIRs (const juce::StringArray& paths)
+{
+    for (int i = irList.size(); --i >= 0;)
+        if (paths.contains (irList.getReference (i).path))
+            removeEntryAt (i);
+}
+
 //==============================================================================
 void DiskModel::sortIRList (int mode)
 {
@@ -383,4 +390,41 @@ juce::File DiskModel::findIRFileById (int32_t id)
     }
 
     return {};
+}
+
+//==============================================================================
+IRIdIndex IRIdIndex::ofVolume()
+{
+    IRIdIndex index;
+
+    for (const auto& file : DiskModel::listIRFiles())
+    {
+        juce::FileInputStream in (file);
+        uint8_t word[4] = {};
+
+        // An unreadable file is left out rather than ending the listing: an IR with the same
+        // id further on is still found.
+        if (in.openedOk() && in.read (word, 4) == 4)
+            index.add ((int32_t) juce::ByteOrder::littleEndianInt (word), file);
+    }
+
+    return index;
+}
+
+juce::File IRIdIndex::findById (int32_t id) const
+{
+    const auto found = byId.find (id);
+    return found != byId.end() ? found->second : juce::File();
+}
+
+juce::File IRIdIndex::findByName (const juce::String& name) const
+{
+    const auto found = byName.find (name);
+    return found != byName.end() ? found->second : juce::File();
+}
+
+void IRIdIndex::add (int32_t id, const juce::File& irFile)
+{
+    byId.emplace (id, irFile);
+    byName.emplace (irFile.getFileNameWithoutExtension(), irFile);
 }

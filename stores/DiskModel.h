@@ -4,8 +4,10 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <cstdint>
+#include <unordered_map>
 
 /** One entry of the IR list: one ".hrir" file in the pedal's "IRFiles" folder. */
 struct IRInfo
@@ -24,6 +26,41 @@ struct FavouriteEntry
 
     /** The IR id: the first four bytes, little-endian. */
     int32_t getId() const   { return (int32_t) juce::ByteOrder::littleEndianInt (bytes); }
+};
+
+//==============================================================================
+/**
+    Every ".hrir" file in the pedal's "IRFiles" folder, found by IR id or by name without
+    opening the files again.
+
+    A batch that looks up many IRs (a preset import or export, an IR import) builds one at its
+    start, which reads the first word of each file once, and adds each IR it installs. It
+    answers from the whole volume, whatever the IR list holds: the IR page's search narrows
+    that list. One index belongs to one batch and one thread.
+*/
+class IRIdIndex
+{
+public:
+    IRIdIndex() = default;
+
+    /** The IR files of the volume now, in folder-listing order; unreadable files are left out. */
+    static IRIdIndex ofVolume();
+
+    /** The first file (in listing order) with this id, or an empty File. */
+    juce::File findById (int32_t id) const;
+
+    /** The file whose name without extension is exactly this, or an empty File. */
+    juce::File findByName (const juce::String& name) const;
+
+    /** Records a file just written onto the volume; an id or name already known keeps its file. */
+    void add (int32_t id, const juce::File& irFile);
+
+    /** The number of ids known. */
+    int size() const noexcept   { return (int) byId.size(); }
+
+private:
+    std::unordered_map<int32_t, juce::File> byId;
+    std::map<juce::String, juce::File> byName;
 };
 
 //==============================================================================
@@ -87,6 +124,13 @@ public:
 
     /** The ".hrir" file in the volume's "IRFiles" whose id is this, or an empty File. */
     juce::File findIRFileById (int32_t id);
+
+    /** Reads every ".hrir" file of the volume once into an index by id and name. */
+    static IRIdIndex buildIRIdIndex()   { return IRIdIndex::ofVolume(); }
+
+    /** Removes the entries of these files (deleted from the volume), lowering the selected row
+        for each removed entry before it. */
+    void removeIRs (const juce::StringArray& paths);
 
     /** Empties the list: the pedal's volume has gone. Favourites are kept. */
     void clearIRList()   { irList.clearQuick(); }

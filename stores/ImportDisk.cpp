@@ -143,6 +143,20 @@ namespace
         writer.reset();
         return written && scratch.existsAsFile();
     }
+
+    // The files a pair replaces go once its new IR is whole on the pedal. Names are compared
+    // ignoring case: on the pedal's volume "hall.hrir" is the file just written as "Hall.hrir".
+    void removeReplacedFiles (const IRImportJob& job, int pair)
+    {
+        if (! juce::isPositiveAndBelow (pair, job.replacedFiles.size()))
+            return;
+
+        const auto destination = job.currentDestination.getFullPathName();
+
+        for (const auto& path : job.replacedFiles.getReference (pair))
+            if (path.isNotEmpty() && path.toLowerCase() != destination.toLowerCase())
+                DeviceFiles::deleteFile (juce::File (path));
+    }
 }
 
 //==============================================================================
@@ -180,9 +194,11 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             job.message = newMessage;
     };
 
+    int pair = 0;
+
     // Every IR reaches the pedal through one synced, checked replacement: a short or failed
     // write on a nearly full pedal fails the file and leaves any IR already at the destination.
-    const auto install = [&job, &fail] (const void* data, size_t numBytes)
+    const auto install = [&job, &fail, &pair] (const void* data, size_t numBytes)
     {
         const juce::File root (getDeviceRootPath());
 
@@ -193,6 +209,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         }
 
         job.ok = true;
+        removeReplacedFiles (job, pair);
 
         if (job.replaceIndex == -1 && juce::FileInputStream (job.currentDestination).openedOk())
         {
@@ -215,6 +232,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
     for (int i = 0; i < n; ++i)
     {
+        pair = i;
         progress ((double) i / (double) n);
         job.currentSource = juce::File (job.sources[i]);
         job.currentDestination = juce::File (job.destinations[i]);
@@ -319,7 +337,25 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
 {
     auto* disk = DiskModel::getInstance();
 
-    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (job.replaceIndex, disk->irList.size()))
+    const auto findEntry = [disk] (const juce::String& path)
+    {
+        for (int i = 0; i < disk->irList.size(); ++i)
+            if (disk->irList.getReference (i).path == path)
+                return i;
+
+        return -1;
+    };
+
+    // The list may have been rebuilt while the import ran: the row is the entry that still
+    // names the replaced file.
+    auto row = job.replaceIndex;
+
+    if (row != -1 && job.replacedRowPath.isNotEmpty())
+        row = findEntry (job.replacedRowPath);
+
+    int replacedRow = -1;
+
+    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (row, disk->irList.size()))
     {
         const auto file = job.currentDestination;
         juce::FileInputStream in (file);
@@ -328,24 +364,32 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
         if (in.openedOk())
             in.read (word, 4);
 
-        auto& entry = disk->irList.getReference (job.replaceIndex);
+        auto& entry = disk->irList.getReference (row);
         entry.path = file.getFullPathName();
         entry.name = file.getFileNameWithoutExtension();
         entry.id = (int32_t) juce::ByteOrder::littleEndianInt (word);
         entry.channels = disk->getIRChannels (file);
         entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (file), entry.channels);
 
-        disk->removeDuplicateIRs (entry.id, job.replaceIndex, file.getFullPathName());
+        disk->removeDuplicateIRs (entry.id, row, file.getFullPathName());
 
+        // The presets on the pedal keep the old name unless the bank is saved: that is the
+        // file's write failure, not a success.
         if (! PresetModel::getInstance()->relinkPresetsToIR (file))
         {
             job.ok = false;
             job.failedName = job.currentSource.getFileName();
             job.message = TRANS (copyFailed);
         }
+
+        replacedRow = findEntry (file.getFullPathName());
     }
 
     page.refreshIRList();
+
+    if (replacedRow != -1)
+        page.showReplacedIR (replacedRow);
+
     page.refreshVolumeSpace();
     page.showImportResult (TRANS ("Import IR"),
                            job.ok ? TRANS ("Import success!") : job.failedName + "\n" + job.message,

@@ -21,6 +21,15 @@ struct IRImportJob
     juce::String message;             ///< what went wrong, for the user
     juce::File currentSource, currentDestination;
 
+    /** Per pair, the IR files on the pedal that its new IR replaces (may be empty or missing).
+        They stay until the new IR is whole on the pedal and are deleted only then; a pair's
+        own destination is never deleted. */
+    juce::Array<juce::StringArray> replacedFiles;
+
+    /** For an import into a row: the path the row's IR had when the import was planned. The
+        completion finds the row's entry by it, as the list may have been rebuilt meanwhile. */
+    juce::String replacedRowPath;
+
     /** Where conversion scratch WAVs and the local IR files go: the system's temporary folder
         unless a test points elsewhere. */
     juce::File scratchFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
@@ -40,6 +49,11 @@ public:
 
     /** Shows the outcome with the program's alert helper. */
     virtual void showImportResult (const juce::String& title, const juce::String& text, const juce::String& button) = 0;
+
+    /** After an IR of the list was replaced by a new one, before the list is refreshed: the page
+        shows the new IR where it showed the old one (the whole preview when the row is the
+        preview row, the waveform of the selected row otherwise). */
+    virtual void showReplacedIR (int /*row*/) {}
 };
 
 //==============================================================================

@@ -57,20 +57,6 @@ namespace
         return true;
     }
 
-    // The IR id of a file: its first 32-bit word as stored. False when it cannot be read.
-    bool readIRId (const juce::String& path, int32_t& id)
-    {
-        juce::FileInputStream in { juce::File (path) };
-
-        if (path.isEmpty() || ! in.openedOk())
-            return false;
-
-        uint8_t word[4] = {};
-        in.read (word, 4);
-        id = (int32_t) juce::ByteOrder::littleEndianInt (word);
-        return true;
-    }
-
     // The names of every IR file on the volume, whatever the IR list shows at the moment
     // (a search narrows the list).
     std::set<juce::String> namesOfIRsOnVolume()
@@ -106,13 +92,40 @@ void PresetModel::resetForTesting()
     presetCount = numSlots;
     recordSize = PresetRecord::numBytes;
     std::memset (headerBlock, 0, sizeof (headerBlock));
-    std::memset (records, 0, sizeof (records));
+    {
+        const juce::ScopedLock sl (recordLock);
+        std::memset (records, 0, sizeof (records));
+    }
     presetOrder = identityOrder();
     bankLoaded = false;
 }
 
+PresetRecord PresetModel::copyRecord (int slot) const
+{
+    PresetRecord copy;
+    std::memset (&copy, 0, sizeof (copy));
+
+    if (juce::isPositiveAndBelow (slot, numSlots))
+    {
+        const juce::ScopedLock sl (recordLock);
+        copy = records[slot];
+    }
+
+    return copy;
+}
+
+void PresetModel::storeRecord (int slot, const PresetRecord& record)
+{
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return;
+
+    const juce::ScopedLock sl (recordLock);
+    records[slot] = record;
+}
+
 void PresetModel::clearRecords()
 {
+    const juce::ScopedLock sl (recordLock);
     std::memset (records, 0, sizeof (records));
     bankLoaded = false;
 }
@@ -128,6 +141,8 @@ juce::MemoryBlock PresetModel::makeBankImage() const
     std::memcpy (bytes, &count, 4);
     std::memcpy (bytes + 4, &size, 4);
     std::memcpy (bytes + 8, headerBlock, headerBlockBytes);
+
+    const juce::ScopedLock sl (recordLock);
     std::memcpy (bytes + 8 + headerBlockBytes, records, sizeof (records));
     return image;
 }
@@ -148,6 +163,8 @@ void PresetModel::readBankImage (const juce::MemoryBlock& data)
     presetCount = (int32_t) juce::ByteOrder::littleEndianInt (bytes);
     recordSize = (int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
     std::memcpy (headerBlock, bytes + 8, headerBlockBytes);
+
+    const juce::ScopedLock sl (recordLock);
     std::memcpy (records, bytes + 8 + headerBlockBytes, sizeof (records));
 }
 
@@ -171,6 +188,7 @@ bool PresetModel::loadPresetFiles()
     readBankImage (data);
 
     const auto& irList = DiskModel::getInstance()->irList;
+    const juce::ScopedLock sl (recordLock);
 
     for (auto& record : records)
     {
@@ -284,11 +302,15 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
     const auto irName = irFile.getFileNameWithoutExtension();
 
     PresetRecord before[numSlots];
-    std::memcpy (before, records, sizeof (records));
 
-    for (auto& record : records)
-        if (record.hasIdentity (identity))
-            record.setIRName (irName);
+    {
+        const juce::ScopedLock sl (recordLock);
+        std::memcpy (before, records, sizeof (records));
+
+        for (auto& record : records)
+            if (record.hasIdentity (identity))
+                record.setIRName (irName);
+    }
 
     // Names are checked against every IR file on the volume: the IR list may be narrowed by a
     // search, and checking against it would unlink presets for good. When the folder cannot be
@@ -296,6 +318,7 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
     if (DiskModel::getIRFolder().isDirectory())
     {
         const auto names = namesOfIRsOnVolume();
+        const juce::ScopedLock sl (recordLock);
 
         for (auto& record : records)
             if (names.count (record.getIRNameText()) == 0)
@@ -304,8 +327,12 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
 
     // Writing an unchanged bank would only flip the selector; what callers need to know is
     // whether the pedal's bank now matches the records.
-    if (std::memcmp (before, records, sizeof (records)) == 0)
-        return true;
+    {
+        const juce::ScopedLock sl (recordLock);
+
+        if (std::memcmp (before, records, sizeof (records)) == 0)
+            return true;
+    }
 
     return savePresets();
 }
@@ -317,9 +344,38 @@ bool PresetModel::markPresetsIRMissing (const juce::File& irFile)
     if (irFile.getFullPathName().isEmpty() || ! irFile.existsAsFile() || ! readIdentity (irFile, identity))
         return false;
 
-    for (auto& record : records)
-        if (record.hasIdentity (identity))
-            record.markIRMissing();
+    {
+        const juce::ScopedLock sl (recordLock);
+
+        for (auto& record : records)
+            if (record.hasIdentity (identity))
+                record.markIRMissing();
+    }
+
+    return savePresets();
+}
+
+bool PresetModel::readIRIdentity (const juce::File& irFile, IRIdentity& identity)
+{
+    return irFile.getFullPathName().isNotEmpty() && readIdentity (irFile, identity.data());
+}
+
+bool PresetModel::markPresetsIRMissing (const std::vector<IRIdentity>& identities)
+{
+    if (identities.empty())
+        return true;
+
+    {
+        const juce::ScopedLock sl (recordLock);
+
+        for (auto& record : records)
+            for (const auto& identity : identities)
+                if (record.hasIdentity (identity.data()))
+                {
+                    record.markIRMissing();
+                    break;
+                }
+    }
 
     return savePresets();
 }
@@ -330,32 +386,25 @@ bool PresetModel::exportPresetFile (int slot, juce::File& destination)
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return false;
 
-    const auto record = records[slot];
-    const auto irName = record.getIRNameText();
-    const auto& irList = DiskModel::getInstance()->irList;
+    const auto record = copyRecord (slot);
+    return exportPresetFile (record, destination, DiskModel::buildIRIdIndex());
+}
 
-    juce::String irPath;
+bool PresetModel::exportPresetFile (const PresetRecord& record, juce::File& destination, const IRIdIndex& irFiles)
+{
+    // The IR is looked for among every IR file on the volume: the IR list may be narrowed by a
+    // search, and a ".preset" written without its IR loses it for good.
+    auto irFile = irFiles.findById (record.getIRId());
 
-    for (const auto& entry : irList)
+    if (irFile == juce::File())
     {
-        int32_t id = 0;
+        irFile = irFiles.findByName (record.getIRNameText());
 
-        if (readIRId (entry.path, id) && id == record.getIRId())
-        {
-            irPath = entry.path;
-            break;
-        }
+        if (! irFile.existsAsFile())
+            irFile = juce::File();
     }
 
-    if (irPath.isEmpty())
-        for (const auto& entry : irList)
-            if (entry.name == irName)
-            {
-                if (juce::File (entry.path).existsAsFile())
-                    irPath = entry.path;
-
-                break;
-            }
+    const auto irPath = irFile.getFullPathName();
 
     auto output = destination;
 
@@ -380,7 +429,12 @@ bool PresetModel::exportPresetFile (int slot, juce::File& destination)
             data.write (ir.getData(), ir.getSize());
     }
 
-    return DeviceFiles::writeWhole (output, data.getData(), data.getDataSize());
+    if (DeviceFiles::writeWhole (output, data.getData(), data.getDataSize()))
+        return true;
+
+    // The name was free when it was chosen, so what is there now is this write's remains.
+    output.deleteFile();
+    return false;
 }
 
 juce::String PresetModel::makeSafeIRName (const juce::String& name)
@@ -395,6 +449,12 @@ juce::String PresetModel::makeSafeIRName (const juce::String& name)
 }
 
 PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& source)
+{
+    auto irFiles = DiskModel::buildIRIdIndex();
+    return importPresetFile (slot, source, irFiles);
+}
+
+PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles)
 {
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return PresetImportResult::notCompatible;
@@ -416,28 +476,27 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     const auto irId = (int32_t) juce::ByteOrder::littleEndianInt (idWord);
 
     auto* disk = DiskModel::getInstance();
-    const auto previous = records[slot];
+    const auto previous = copyRecord (slot);
 
     const auto storeAndSave = [&] (const PresetRecord& newRecord)
     {
-        records[slot] = newRecord;
+        storeRecord (slot, newRecord);
 
         if (savePresets())
             return PresetImportResult::imported;
 
-        records[slot] = previous;
+        storeRecord (slot, previous);
         return PresetImportResult::writeFailed;
     };
 
-    for (const auto& entry : disk->irList)
-    {
-        int32_t id = 0;
+    // Looked for among every IR file on the volume, not in the IR list, which a search may have
+    // narrowed: the pedal would otherwise get a second copy of an IR it holds.
+    const auto existing = irFiles.findById (irId);
 
-        if (readIRId (entry.path, id) && id == irId)
-        {
-            record.setIRName (entry.name);
-            return storeAndSave (record);
-        }
+    if (existing != juce::File())
+    {
+        record.setIRName (existing.getFileNameWithoutExtension());
+        return storeAndSave (record);
     }
 
     if (irId == 0)
@@ -503,6 +562,7 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     entry.channels = disk->getIRChannels (target);
     entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (target), entry.channels);
     disk->irList.add (entry);
+    irFiles.add (irId, target);
 
     return storeAndSave (record);
 }

@@ -4,7 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
+#include <vector>
+
+class IRIdIndex;
 
 /** How a ".preset" import ended. */
 enum class PresetImportResult
@@ -58,6 +62,19 @@ public:
     juce::Array<int> presetOrder;
 
     //==============================================================================
+    /** Guards `records` between a worker thread that changes them and the message thread that
+        paints their names. Hold it only for a copy: never across a file write, and never on
+        the message thread while waiting for a worker. Every write the store makes to records
+        takes it; code outside the store that writes a record on a worker uses storeRecord(). */
+    juce::CriticalSection recordLock;
+
+    /** A copy of a slot's record, taken under recordLock. A slot outside 0..199 gives zeros. */
+    PresetRecord copyRecord (int slot) const;
+
+    /** Replaces a slot's record under recordLock; a slot outside 0..199 is ignored. */
+    void storeRecord (int slot, const PresetRecord& record);
+
+    //==============================================================================
     /** Reads the selector, bank and order files of the pedal into the store and links every
         record to the IR list by IR id. True when a bank file was read.
 
@@ -87,14 +104,34 @@ public:
         Saves the bank (also when no preset used it); the result is the save's. */
     bool markPresetsIRMissing (const juce::File& irFile);
 
+    /** An IR's identity: the first 24 bytes of its file exactly as stored. */
+    using IRIdentity = std::array<uint8_t, PresetRecord::identityBytes>;
+
+    /** Reads an IR file's identity; false when the file cannot be opened. */
+    static bool readIRIdentity (const juce::File& irFile, IRIdentity& identity);
+
+    /** After IR files were deleted from the volume: presets that used any of these identities
+        become "IR missing", and the bank is saved once. Nothing is saved for an empty list.
+        The result is the save's. */
+    bool markPresetsIRMissing (const std::vector<IRIdentity>& identities);
+
     /** Writes the slot's record and, when found on the pedal, its IR into a new ".preset" file.
         When destination exists a free name "Name (n).preset" is taken and destination is
-        changed to it. False when the file could not be written. */
+        changed to it. False when the file could not be written; nothing is then left under
+        that free name. */
     bool exportPresetFile (int slot, juce::File& destination);
+
+    /** The same for a copy of a record, finding its IR through an index of the volume's IR
+        files (by id, else by the record's IR name). For batches, which build the index once. */
+    static bool exportPresetFile (const PresetRecord& record, juce::File& destination, const IRIdIndex& irFiles);
 
     /** Reads a ".preset" file into the slot, installing its IR on the pedal when the pedal
         lacks it, and saves the bank. */
     PresetImportResult importPresetFile (int slot, const juce::File& source);
+
+    /** The same, looking the IR up in an index of the volume's IR files and adding the IR it
+        installs to that index. For batches, which build the index once. */
+    PresetImportResult importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles);
 
     /** Zeroes all 200 records: the pedal's volume has gone. Saves are refused until the next load. */
     void clearRecords();

@@ -1,6 +1,8 @@
 #include "stores/StoresFixture.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -360,4 +362,33 @@ TEST (PresetRecordNames, StoreAtMost32CharactersAndReadBackPrintableOnes)
     record.irName[1] = 0x07;
     record.irName[2] = 0xe9;
     EXPECT_EQ (record.getIRNameText(), "Hl");
+}
+
+//==============================================================================
+TEST_F (StoresTest, RecordsAreCopiedAndStoredUnderTheRecordLock)
+{
+    const auto named = PedalVolume::makeRecord ("Locked");
+    presets().storeRecord (7, named);
+    EXPECT_EQ (std::memcmp (&presets().records[7], &named, sizeof (named)), 0);
+    EXPECT_EQ (presets().copyRecord (7).getNameText(), "Locked");
+
+    // Slots outside the bank are never touched and copy as zeros.
+    presets().storeRecord (200, named);
+    presets().storeRecord (-1, named);
+    const auto outside = presets().copyRecord (200);
+    const PresetRecord zero {};
+    EXPECT_EQ (std::memcmp (&outside, &zero, sizeof (zero)), 0);
+
+    // While another thread holds the lock, a store waits for it.
+    std::atomic<bool> stored { false };
+    {
+        const juce::ScopedLock held (presets().recordLock);
+        std::thread writer ([&] { presets().storeRecord (8, named); stored = true; });
+        EXPECT_FALSE (stored.load());
+        EXPECT_EQ (presets().records[8].getNameText(), "");
+        const juce::ScopedUnlock release (presets().recordLock);
+        writer.join();
+    }
+    EXPECT_TRUE (stored.load());
+    EXPECT_EQ (presets().records[8].getNameText(), "Locked");
 }

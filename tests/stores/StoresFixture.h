@@ -23,6 +23,7 @@ protected:
     void TearDown() override
     {
         DeviceFiles::setWriteLimitForTesting (-1);
+        DeviceFiles::setDeleteLimitForTesting (-1);
         resetStores();
         volume.reset();
     }

@@ -28,6 +28,46 @@ void ManualLinkClock::startTimer (juce::Timer& timer, int intervalMilliseconds)
     timers.emplace_back (&timer, intervalMilliseconds);
 }
 
+void ManualLinkClock::startMultiTimer (juce::MultiTimer& timer, int timerId, int intervalMilliseconds)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto period = juce::jmax (1, intervalMilliseconds);
+    multiTimerEvents.push_back ({ &timer, { timerId, period } });
+    multiTimerPeriods[{ &timer, timerId }] = period;
+}
+
+void ManualLinkClock::stopMultiTimer (juce::MultiTimer& timer, int timerId)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    multiTimerEvents.push_back ({ &timer, { timerId, 0 } });
+    multiTimerPeriods.erase ({ &timer, timerId });
+}
+
+int ManualLinkClock::getTimerPeriod (const juce::MultiTimer& timer, int timerId) const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto found = multiTimerPeriods.find ({ &timer, timerId });
+    return found != multiTimerPeriods.end() ? found->second : 0;
+}
+
+std::vector<ManualLinkClock::MultiTimerEvent> ManualLinkClock::takeMultiTimerEvents (const juce::MultiTimer& timer)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    std::vector<MultiTimerEvent> taken;
+    std::vector<std::pair<const juce::MultiTimer*, MultiTimerEvent>> others;
+
+    for (const auto& entry : multiTimerEvents)
+    {
+        if (entry.first == &timer)
+            taken.push_back (entry.second);
+        else
+            others.push_back (entry);
+    }
+
+    multiTimerEvents.swap (others);
+    return taken;
+}
+
 std::vector<int> ManualLinkClock::takePauses()
 {
     const std::lock_guard<std::mutex> sl (lock);

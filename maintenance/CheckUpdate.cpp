@@ -1,0 +1,62 @@
+#include "maintenance/CheckUpdate.h"
+
+#include "app/ConstVar.h"
+#include "maintenance/VersionsManager.h"
+#include "maintenance/WebLinks.h"
+
+CheckUpdate::CheckUpdate (bool software)
+    : isSoftware (software)
+{
+}
+
+CheckUpdate::~CheckUpdate()
+{
+    runner.cancelAll();
+}
+
+void CheckUpdate::start()
+{
+    if (! runner.isChecking())
+        runner.startCheck (this, CheckUpdateThread::buttonCheck);
+}
+
+void CheckUpdate::checkUpdateFinishedWithResult (int requestCode, juce::var)
+{
+    if (requestCode != CheckUpdateThread::buttonCheck)
+        return;
+
+    auto* versions = VersionsManager::getInstance();
+    const auto newer = isSoftware ? versions->isNewSoftware() : versions->isNewFirmware();
+
+    // The version offered is the one that made the answer "newer": the largest by number.
+    const auto version = isSoftware ? versions->getSoftwareVersionToAnnounce() : versions->getFirmwareVersionToAnnounce();
+
+    // The alert may come after this object has gone: it takes only values.
+    juce::MessageManager::callAsync ([software = isSoftware, newer, version]
+    {
+        showResult (software, newer, version);
+    });
+}
+
+void CheckUpdate::showResult (bool software, bool newer, const juce::String& version)
+{
+    const auto title = juce::translate (software ? "Software Update" : "Firmware Update");
+
+    if (! newer)
+    {
+        ConstVar::getInstance()->getMVAlertWindow (title, juce::translate ("This is the latest version"),
+                                                   { juce::translate ("OK") }, nullptr, false);
+        return;
+    }
+
+    const auto message = juce::translate (software ? "New software version (V" : "New firmware version (V")
+                       + version + juce::translate (") detected. Download now?");
+
+    ConstVar::getInstance()->getMVAlertWindow (title, message, { juce::translate ("Cancel"), juce::translate ("Download Now") },
+                                               [software] (int button, bool)
+                                               {
+                                                   if (button == 1)
+                                                       WebLinks::openWebPage (WebLinks::getSupportPage (software ? 3 : 2));
+                                               },
+                                               false);
+}

@@ -1,0 +1,42 @@
+#include "maintenance/CheckUpdateThread.h"
+
+#include "maintenance/VersionReply.h"
+#include "maintenance/VersionsManager.h"
+
+CheckUpdateThread::CheckUpdateThread (Listener* l, int code, const juce::String& addressToUse)
+    : juce::Thread ({}), listener (l), requestCode (code), address (addressToUse)
+{
+}
+
+CheckUpdateThread::~CheckUpdateThread()
+{
+    cancel();
+    stopThread (-1);
+}
+
+void CheckUpdateThread::cancel()
+{
+    signalThreadShouldExit();
+    canceller.cancel();
+}
+
+void CheckUpdateThread::run()
+{
+    const auto reply = fetchUrlText (address, {}, &canceller);
+
+    if (reply.body.isEmpty() || threadShouldExit())
+        return;
+
+    juce::Array<VersionRecord> records;
+
+    if (! VersionReply::readRecords (reply.body, records))
+        return;
+
+    auto* versions = VersionsManager::getInstance();
+
+    for (const auto& record : records)
+        versions->addRecord (record);
+
+    if (! threadShouldExit() && listener != nullptr)
+        listener->checkUpdateFinishedWithResult (requestCode, {});
+}

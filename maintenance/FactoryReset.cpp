@@ -1,0 +1,88 @@
+#include "maintenance/FactoryReset.h"
+
+#include "app/ConstVar.h"
+#include "maintenance/DownloadFileWindow.h"
+#include "maintenance/FactoryArchive.h"
+#include "maintenance/FactoryResetProgressWindow.h"
+#include "maintenance/MaintenanceFolders.h"
+#include "maintenance/VersionReply.h"
+#include "maintenance/WebLinks.h"
+
+juce::String factoryDataFolder()
+{
+    return MaintenanceFolders::getFactoryDataFolder().getFullPathName() + "/";
+}
+
+juce::String FactoryReset::getArchiveAddress()
+{
+    return WebLinks::getFileServerUrl ("/Duskwave/AmberTrace.zip").toString (false);
+}
+
+void FactoryReset::startFirstDownload()
+{
+    startDownload (getArchiveAddress(), MaintenanceFolders::getFactoryDataFolder().getSiblingFile ("AmberTrace.zip"), 0);
+}
+
+void FactoryReset::continueWithVersionReply (const juce::String& body)
+{
+    if (body.isEmpty())
+    {
+        askToUseLastData();
+        return;
+    }
+
+    // Versions of the factory data are compared as text: they need not be numbers.
+    const auto latest = VersionReply::latestFactoryVersion (body);
+    const auto local = FactoryArchive::readVersionText (MaintenanceFolders::getFactoryDataFolder());
+
+    if (latest.compare (local) < 1)
+        FactoryResetProgressWindow::start (false);
+    else
+        startDownload (getArchiveAddress(), MaintenanceFolders::getFactoryDataFolder().getSiblingFile ("Duskwave.zip"), 1);
+}
+
+void FactoryReset::askToUseLastData()
+{
+    ConstVar::getInstance()->getMVAlertWindow (juce::translate ("Factory Reset"),
+                                               juce::translate ("Whether to use the last data to restore factory Settings?"),
+                                               { juce::translate ("Cancel"), juce::translate ("OK") },
+                                               [] (int button, bool)
+                                               {
+                                                   if (button == 1)
+                                                       FactoryResetProgressWindow::start (false);
+                                               },
+                                               false);
+}
+
+//==============================================================================
+FactoryVersionRequest::FactoryVersionRequest (const juce::String& a, std::function<void (const juce::String&)> f)
+    : juce::Thread ({}), address (a), onReply (std::move (f))
+{
+    startThread();
+}
+
+FactoryVersionRequest::~FactoryVersionRequest()
+{
+    *alive = false;
+    signalThreadShouldExit();
+    canceller.cancel();
+    stopThread (-1);
+}
+
+void FactoryVersionRequest::run()
+{
+    const auto body = fetchUrlText (address, {}, &canceller).body;
+
+    if (threadShouldExit())
+        return;
+
+    // The request object may be gone by the time the message thread gets there.
+    juce::MessageManager::callAsync ([this, body, flag = alive]
+    {
+        if (! flag->load())
+            return;
+
+        pending = false;
+        onReply (body);
+    });
+}

@@ -1,0 +1,48 @@
+#include "maintenance/FactoryResetProgressWindow.h"
+
+#include "app/QuitRequest.h"
+#include "maintenance/DeviceBackup.h"
+#include "maintenance/MaintenanceFolders.h"
+
+FactoryResetProgressWindow::FactoryResetProgressWindow (bool backup)
+    : MaintenanceProgressWindow (backup ? "Loading..." : "Resetting..."),
+      fromBackup (backup)
+{
+}
+
+FactoryResetProgressWindow::~FactoryResetProgressWindow()
+{
+    stopThread (10000);
+}
+
+void FactoryResetProgressWindow::start (bool fromBackup)
+{
+    (new FactoryResetProgressWindow (fromBackup))->launchThread (juce::Thread::Priority::normal);
+}
+
+juce::File FactoryResetProgressWindow::getSourceFolder (bool fromBackup)
+{
+    return fromBackup ? MaintenanceFolders::getBackupFolder() : MaintenanceFolders::getFactoryDataFolder();
+}
+
+void FactoryResetProgressWindow::run()
+{
+    setProgress (-1.0);
+    success = DeviceBackup::restoreDeviceFiles (getSourceFolder (fromBackup), [this] (double p) { setProgress (p); });
+    endStoreWork();
+}
+
+void FactoryResetProgressWindow::threadComplete (bool)
+{
+    const juce::String title (fromBackup ? "Load Backup" : "Factory Reset");
+
+    if (success)
+        showResult (title, fromBackup ? "Loading the backup is complete. Please restart the program."
+                                      : "The factory is restored. Please restart the program.",
+                    [] { requestQuit(); });
+    else
+        showResult (title, fromBackup ? "Backup failed, please try again!"
+                                      : "Factory Reset failed, please try again!");
+
+    delete this;
+}

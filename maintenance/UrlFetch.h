@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <condition_variable>
+#include <mutex>
+
+/** What one GET returned. */
+struct UrlFetchResult
+{
+    int statusCode = 0;                      ///< 0 when the request produced none
+    juce::StringPairArray responseHeaders;
+    juce::String body;                       ///< empty when the request failed
+};
+
+//==============================================================================
+/**
+    Lets another thread end a fetch that is under way (or one that has not started yet: it
+    then fails at once). Thread-safe; one object serves one fetch at a time.
+*/
+class FetchCanceller
+{
+public:
+    FetchCanceller() = default;
+
+    /** Ends the fetch as a failed one, within milliseconds. */
+    void cancel();
+
+    bool isCancelled() const;
+
+private:
+    friend UrlFetchResult fetchUrlText (const juce::String&, const juce::StringPairArray&, FetchCanceller*);
+
+    mutable std::mutex lock;
+    std::condition_variable wake;
+    juce::WebInputStream* stream = nullptr;
+    bool cancelled = false;
+
+    JUCE_DECLARE_NON_COPYABLE (FetchCanceller)
+};
+
+//==============================================================================
+/** Limits on a web reply, which is outside input. */
+namespace WebReplyLimits
+{
+    /** A longer body fails the request. */
+    constexpr size_t maxBodyBytes = 1 << 20;
+
+    /** The whole request, connection included, ends after this long. */
+    constexpr int maxTotalMilliseconds = 10000;
+
+    /** A JSON body nested deeper is refused unparsed (JUCE's parser recurses without limit). */
+    constexpr int maxJsonNesting = 64;
+}
+
+/** An HTTP GET of url with the parameters added in order (JUCE separates any query already in
+    url), a 1000 ms connection time-out, no extra headers. Blocks the calling thread until the
+    reply has been read, the limits above end it or canceller cancels it.
+
+    A failed request (no connection, a cut or over-long body, the time limit, a cancel) has an
+    empty body; statusCode is the status the server gave, when it gave one. */
+UrlFetchResult fetchUrlText (const juce::String& url, const juce::StringPairArray& parameters,
+                             FetchCanceller* canceller = nullptr);
+
+/** Parses a web reply's JSON; false (and a void result) when it does not parse or nests deeper
+    than WebReplyLimits::maxJsonNesting. */
+bool parseWebReplyJson (const juce::String& body, juce::var& result);

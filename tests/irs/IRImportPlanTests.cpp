@@ -1,0 +1,311 @@
+#include "IRActionsFixture.h"
+
+using Outcome = IRImportPlanResult::Outcome;
+
+namespace
+{
+    juce::StringArray fileNames (const juce::StringArray& paths)
+    {
+        juce::StringArray names;
+
+        for (const auto& path : paths)
+            names.add (juce::File (path).getFileName());
+
+        return names;
+    }
+}
+
+TEST_F (IRActionsTest, TheLimitCountsEveryIRFileOnTheVolumeAndComesFirst)
+{
+    // Copies of one small IR stand for a full pedal; some in upper case still count.
+    const auto first = volume->addIR ("IR 0", 1, 0.1, 1);
+
+    for (int i = 1; i < 1020; ++i)
+        first.copyFileTo (onVolume ("IR " + juce::String (i) + (i % 7 == 0 ? ".HRIR" : ".hrir")));
+
+    juce::Array<juce::File> four;
+    for (int i = 0; i < 4; ++i)
+        four.add (userWav ("New " + juce::String (i) + ".wav", i));
+
+    const auto fits = planNew (four);
+    EXPECT_EQ (fits.outcome, Outcome::ready);
+    EXPECT_EQ (fits.plan.sources.size(), 4);
+
+    four.add (userWav ("One more.wav"));
+    const auto over = planNew (four);
+    EXPECT_EQ (over.outcome, Outcome::refused);
+    EXPECT_EQ (over.title, "Import Failed");
+    EXPECT_EQ (over.message, "Exceeded IR storage limit (1024).");
+
+    // Past the limit even a cancelled dialog says so.
+    for (int i = 1020; i < 1025; ++i)
+        first.copyFileTo (onVolume ("IR " + juce::String (i) + ".hrir"));
+
+    EXPECT_EQ (planNew ({}).outcome, Outcome::refused);
+    EXPECT_EQ (IRImportPlanner::checkRowImportLimit().outcome, Outcome::refused);
+    onVolume ("IR 1024.hrir").deleteFile();
+    EXPECT_EQ (IRImportPlanner::checkRowImportLimit().outcome, Outcome::ready);
+    EXPECT_EQ (volumeNames().size(), 1024);
+}
+
+TEST_F (IRActionsTest, NamesAreCheckedBeforeAnythingHappens)
+{
+    struct Case { const char* name; juce::String chosenName; Outcome outcome; juce::String message; };
+    const Case cases[] = {
+        { "accent",  juce::String::fromUTF8 ("Caf\xc3\xa9 Hall"), Outcome::refused,
+          juce::String::fromUTF8 ("Caf\xc3\xa9 Hall.wav") + "\nThe audio file name you selected contains unsupported characters. please try again." },
+        { "delete",  juce::String ("Odd") + juce::String::charToString (0x7f), Outcome::ready, {} },
+        { "colon",   "Hall: Big", Outcome::refused,
+          "Hall: Big.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Array<juce::File> chosen;
+
+        for (int i = 0; i < 9; ++i)
+            chosen.add (userWav ("Plain " + juce::String (i) + ".wav"));
+
+        chosen.insert (4, userWav (c.chosenName + ".wav"));
+        const auto result = planNew (chosen);
+        EXPECT_EQ (result.outcome, c.outcome) << c.name;
+        EXPECT_EQ (result.message, c.message) << c.name;
+
+        if (c.outcome == Outcome::refused)
+        {
+            EXPECT_EQ (result.title, "Import IR") << c.name;
+        }
+    }
+
+    EXPECT_TRUE (volumeNames().isEmpty());
+
+    // The row road takes any character but the forbidden ones.
+    const auto row = volume->addIR ("Row", 1, 0.2, 1);
+    EXPECT_EQ (planRow (userWav (juce::String::fromUTF8 ("Caf\xc3\xa9.wav")), row).outcome, Outcome::ready);
+    const auto refused = planRow (userWav ("A|B.wav"), row);
+    EXPECT_EQ (refused.outcome, Outcome::refused);
+    EXPECT_EQ (refused.message, "A|B.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |");
+}
+
+TEST_F (IRActionsTest, DestinationsAreCutAndNumberedIgnoringCase)
+{
+    volume->addIR ("ABCDEFGHIJKLMNO", 1, 0.2, 1);
+    volume->addIR ("Room", 1, 0.2, 2);
+
+    struct Case { const char* name; juce::StringArray chosen; juce::StringArray expected; };
+    const Case cases[] = {
+        { "fifteen stays",     { "Fifteen chars 1.wav" },              { "Fifteen chars 1.hrir" } },
+        { "sixteen is cut",    { "My Reverb Hall A.wav" },             { "My Reverb Hall .hrir" } },
+        { "cut then numbered", { "ABCDEFGHIJKLMNOP.wav" },             { "ABCDEFGHIJKLMNO (1).hrir" } },
+        { "pair in one batch", { "Hall.wav", "Hall.hrir" },            { "Hall.hrir", "Hall (1).hrir" } },
+        { "case in one batch", { "Hall.wav", "hall.wav" },             { "Hall.hrir", "hall (1).hrir" } },
+        { "case on volume",    { "room.wav" },                         { "room (1).hrir" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Array<juce::File> chosen;
+
+        for (const auto& name : c.chosen)
+            chosen.add (name.endsWith (".wav") ? userWav (name) : userIR (name, 9));
+        const auto result = planNew (chosen);
+        ASSERT_EQ (result.outcome, Outcome::ready) << c.name;
+        EXPECT_EQ (fileNames (result.plan.destinations), c.expected) << c.name;
+    }
+
+    // With Hall and Hall (1) on the volume the pair becomes Hall (2) and Hall (3).
+    volume->addIR ("Hall", 1, 0.2, 3);
+    volume->addIR ("Hall (1)", 1, 0.2, 4);
+    const auto numbered = planNew ({ userWav ("Hall.wav"), userIR ("Hall.hrir", 5) });
+    EXPECT_EQ (fileNames (numbered.plan.destinations), juce::StringArray ({ "Hall (2).hrir", "Hall (3).hrir" }));
+    EXPECT_TRUE (prompted.isEmpty());
+}
+
+TEST_F (IRActionsTest, ConflictsAreAskedAndNothingIsDeletedByTheAnswer)
+{
+    const auto room = volume->addIR ("Room", 2, 0.3, 1);
+    const auto plate = volume->addIR ("Plate", 2, 0.3, 2);
+    const auto roomBytes = bytesOf (room);
+    const auto sameAsRoom = userCopyOf (room, "Hall.hrir");
+    const auto sameAsPlate = userCopyOf (plate, "Spring.HRIR");
+
+    // OK: the new file takes its own name and replaces Room, which is still on the volume; Room's
+    // name counts as free, as the new Room comes after Room has gone.
+    answer (true);
+    auto result = planNew ({ sameAsRoom, userWav ("Room.wav") });
+    ASSERT_EQ (result.outcome, Outcome::ready);
+    EXPECT_EQ (prompted, juce::StringArray ({ "Room.hrir" }));
+    EXPECT_EQ (promptOffersBox, juce::Array<bool> ({ true }));
+    EXPECT_EQ (fileNames (result.plan.destinations), juce::StringArray ({ "Hall.hrir", "Room.hrir" }));
+    EXPECT_EQ (result.plan.replaced[0], juce::StringArray ({ room.getFullPathName() }));
+    EXPECT_TRUE (result.plan.replaced[1].isEmpty());
+    EXPECT_EQ (bytesOf (room), roomBytes);
+
+    // Cancel: nothing at all.
+    prompted.clear();
+    answer (false);
+    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, Outcome::abandoned);
+
+    // OK then Cancel: the first answer deleted nothing.
+    answer (true);
+    answer (false);
+    EXPECT_EQ (planNew ({ sameAsRoom, sameAsPlate }).outcome, Outcome::abandoned);
+    EXPECT_EQ (volumeNames(), juce::StringArray ({ "Plate.hrir", "Room.hrir" }));
+
+    // The box ticked: the next conflict of this selection is not asked; the next selection asks again.
+    prompted.clear();
+    answer (true, true);
+    result = planNew ({ sameAsRoom, sameAsPlate });
+    EXPECT_EQ (prompted, juce::StringArray ({ "Room.hrir" }));
+    EXPECT_EQ (result.plan.replaced[1], juce::StringArray ({ plate.getFullPathName() }));
+
+    answer (false, true);
+    answer (true);
+    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, Outcome::abandoned);
+    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, Outcome::ready);
+
+    // WAV files and unreadable ready files are never asked about.
+    prompted.clear();
+    const auto empty = userFile ("Broken.hrir", "");
+    result = planNew ({ userWav ("Room.wav"), empty });
+    EXPECT_EQ (result.outcome, Outcome::ready);
+    EXPECT_TRUE (prompted.isEmpty());
+}
+
+TEST_F (IRActionsTest, AnOKWaitsForItsAnswer)
+{
+    const auto room = volume->addIR ("Room", 2, 0.3, 1);
+    std::function<void (bool, bool)> pendingReply;
+    bool done = false;
+    IRImportPlanResult result;
+
+    IRImportPlanner::planNewIRs ({ userCopyOf (room, "Hall.hrir"), userWav ("Next.wav") },
+                                 [&] (const juce::File&, bool, std::function<void (bool, bool)> reply) { pendingReply = std::move (reply); },
+                                 [&] (IRImportPlanResult r) { result = std::move (r); done = true; });
+
+    ASSERT_TRUE (pendingReply != nullptr);
+    EXPECT_FALSE (done);
+    pendingReply (true, false);
+    ASSERT_TRUE (done);
+    EXPECT_EQ (fileNames (result.plan.destinations), juce::StringArray ({ "Hall.hrir", "Next.hrir" }));
+}
+
+TEST_F (IRActionsTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
+{
+    const auto room = volume->addIR ("Room", 2, 0.3, 1);
+    listVolumeIRs();
+    PresetRecord records[200] = {};
+    records[5] = PedalVolume::makeRecord ("UsesRoom", room);
+    volume->writeBank (records, false);
+    ASSERT_TRUE (presets().loadPresetFiles());
+    const auto roomBytes = bytesOf (room);
+
+    answer (true);
+    const auto plan = planNew ({ userWav ("First.wav"), userCopyOf (room, "Hall.hrir") });
+    ASSERT_EQ (plan.outcome, Outcome::ready);
+
+    // The first file fails: the second, which replaces Room, is never tried, and Room stays.
+    userFile ("First.wav", "not audio");
+    auto job = runImport (plan);
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (job.failedName, "First.wav");
+    EXPECT_EQ (bytesOf (room), roomBytes);
+    EXPECT_EQ (presets().records[5].getIRNameText(), "Room");
+
+    // Both succeed: Hall holds Room's IR, Room is gone, the presets follow.
+    userWav ("First.wav");
+    job = runImport (plan);
+    ASSERT_TRUE (job.ok) << job.failedName << " " << job.message;
+    EXPECT_EQ (volumeNames(), juce::StringArray ({ "First.hrir", "Hall.hrir" }));
+    EXPECT_EQ (bytesOf (onVolume ("Hall.hrir")), roomBytes);
+    EXPECT_EQ (presets().records[5].getIRNameText(), "Hall");
+    ASSERT_EQ (disk().irList.size(), 2);
+}
+
+TEST_F (IRActionsTest, AnIRChosenFromTheVolumeItselfIsReplacedByItself)
+{
+    const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
+    listVolumeIRs();
+    const auto hallBytes = bytesOf (hall);
+
+    answer (true);
+    const auto plan = planNew ({ hall });
+    EXPECT_EQ (prompted, juce::StringArray ({ "Hall.hrir" }));
+    ASSERT_EQ (plan.outcome, Outcome::ready);
+    EXPECT_EQ (fileNames (plan.plan.destinations), juce::StringArray ({ "Hall.hrir" }));
+
+    const auto job = runImport (plan);
+    ASSERT_TRUE (job.ok) << job.message;
+    EXPECT_EQ (bytesOf (hall), hallBytes);
+    ASSERT_EQ (disk().irList.size(), 1);
+    EXPECT_EQ (disk().irList[0].name, "Hall");
+}
+
+TEST_F (IRActionsTest, RowImportsNameAndReplaceAsTheRowNeeds)
+{
+    struct Case { const char* name; bool wav; bool sameIdAsRow; juce::StringArray expectedNames; const char* rowName; };
+    const Case cases[] = {
+        // A WAV named like the row's IR is numbered while the old IR still counts.
+        { "wav",       true,  false, { "Hall (1).hrir", "Plate.hrir" }, "Hall (1)" },
+        // Another ready Hall.hrir takes the freed name.
+        { "other IR",  false, false, { "Hall.hrir", "Plate.hrir" },     "Hall" },
+        // The row's own IR: the prompt names the row's own file.
+        { "own IR",    false, true,  { "Hall.hrir", "Plate.hrir" },     "Hall" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& file : volume->getIRFolder().findChildFiles (juce::File::findFiles, false, "*"))
+            file.deleteFile();
+
+        const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
+        volume->addIR ("Plate", 2, 0.3, 2);
+        listVolumeIRs();
+        prompted.clear();
+
+        const auto chosen = c.wav ? userWav ("Hall.wav")
+                                  : (c.sameIdAsRow ? userCopyOf (hall, "Hall.hrir") : userIR ("Hall.hrir", 7));
+        const auto expectedBytes = bytesOf (chosen);
+
+        if (c.sameIdAsRow)
+            answer (true);
+
+        const auto plan = planRow (chosen, hall);
+        ASSERT_EQ (plan.outcome, Outcome::ready) << c.name;
+        EXPECT_EQ (prompted, c.sameIdAsRow ? juce::StringArray ({ "Hall.hrir" }) : juce::StringArray()) << c.name;
+        EXPECT_EQ (promptOffersBox.getLast(), false);
+
+        const auto row = disk().irList[0].name == "Hall" ? 0 : 1;
+        const auto job = runImport (plan, row, hall.getFullPathName());
+        ASSERT_TRUE (job.ok) << c.name << job.message;
+        EXPECT_EQ (volumeNames(), c.expectedNames) << c.name;
+        EXPECT_EQ (disk().irList.size(), 2) << c.name;
+        EXPECT_EQ (disk().irList[row].name, c.rowName) << c.name;
+
+        if (! c.wav)
+        {
+            EXPECT_EQ (bytesOf (onVolume ("Hall.hrir")), expectedBytes) << c.name;
+        }
+    }
+}
+
+TEST_F (IRActionsTest, AFailedRowImportLeavesTheRowAsItWas)
+{
+    const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
+    listVolumeIRs();
+    PresetRecord records[200] = {};
+    records[0] = PedalVolume::makeRecord ("UsesHall", hall);
+    volume->writeBank (records, false);
+    ASSERT_TRUE (presets().loadPresetFiles());
+    const auto before = bytesOf (hall);
+
+    const auto plan = planRow (userFile ("Hall.wav", "not audio"), hall);
+    ASSERT_EQ (plan.outcome, Outcome::ready);
+    const auto job = runImport (plan, 0, hall.getFullPathName());
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (bytesOf (hall), before);
+    EXPECT_EQ (volumeNames(), juce::StringArray ({ "Hall.hrir" }));
+    ASSERT_EQ (disk().irList.size(), 1);
+    EXPECT_EQ (disk().irList[0].path, hall.getFullPathName());
+    EXPECT_EQ (presets().records[0].getIRNameText(), "Hall");
+}

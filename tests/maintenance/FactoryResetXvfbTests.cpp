@@ -1,0 +1,306 @@
+// Real windows: run under Xvfb (the test command does). Skipped without a display.
+
+#include "maintenance/DeviceBackup.h"
+#include "maintenance/FactoryArchive.h"
+#include "maintenance/FactoryResetProgressWindow.h"
+#include "maintenance/MVHelpView.h"
+#include "maintenance/MaintenancePagesFixture.h"
+#include "maintenance/SaveBackupProgressWindow.h"
+#include "support/FolderSnapshot.h"
+#include "support/ZipBuilder.h"
+
+namespace
+{
+    const char* const archivePath = "/Duskwave/AmberTrace.zip";
+
+    struct FactoryResetUnderXvfb : public MaintenancePagesTest
+    {
+        void SetUp() override
+        {
+            MaintenancePagesTest::SetUp();
+
+            if (IsSkipped())
+                return;
+
+            volume->addIR ("Mine", 1, 0.1, 4);
+            volume->getSysFile ("PresetA.bin").replaceWithText ("my presets");
+            page = std::make_unique<MVHelpView>();
+            page->setSize (750, 420);
+        }
+
+        void TearDown() override
+        {
+            page.reset();
+            MaintenancePagesTest::TearDown();
+        }
+
+        static juce::File factoryFolder()   { return MaintenanceFolders::getFactoryDataFolder(); }
+        static juce::File makerFolder()     { return factoryFolder().getParentDirectory(); }
+
+        void serveArchive (const ZipBuilder& zip)
+        {
+            server.setReply (archivePath, LocalHttpServer::Reply::data (zip.build()));
+        }
+
+        void serveVersion (const juce::String& description)
+        {
+            server.setReply (versionPath(), LocalHttpServer::Reply::text ("{\"code\":200,\"data\":[{\"description\":\"" + description + "\"}]}"));
+        }
+
+        void makeLocalCopy (const juce::String& version)
+        {
+            const auto zip = ZipBuilder::factoryLayout (version, { "Local.hrir" }, { "PresetA.bin" }).writeTo (makerFolder().getChildFile ("seed.zip"));
+            ASSERT_TRUE (FactoryArchive::install (zip, factoryFolder()));
+            zip.deleteFile();
+        }
+
+        // "Factory Reset" and its confirmation.
+        void confirmFactoryReset()
+        {
+            page->factoryResetButton->triggerClick();
+            const auto alert = waitForAlert();
+            EXPECT_EQ (alert.title, "Factory Reset");
+            EXPECT_EQ (alert.message, "Existing data will be overwritten. Confirm factory reset?");
+            press (alert, "OK");
+        }
+
+        int requestsFor (const juce::String& path) const
+        {
+            int n = 0;
+            for (const auto& r : server.getRequests())
+                n += r.path == path ? 1 : 0;
+            return n;
+        }
+
+        FolderSnapshot pedal() const   { return snapshotFolder (volume->getRoot()); }
+
+        std::unique_ptr<MVHelpView> page;
+    };
+
+    const juce::StringArray factoryIRs { "Factory1.hrir", "Factory2.hrir" };
+    const juce::StringArray factorySys { "PresetA.bin", "IndexA.bin", "option.bin" };
+}
+
+TEST_F (FactoryResetUnderXvfb, WithoutFactoryDataItDownloadsUnpacksRestoresAndQuitsOnOK)
+{
+    serveArchive (ZipBuilder::factoryLayout ("1.0.5", factoryIRs, factorySys));
+    confirmFactoryReset();
+
+    const auto alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Factory Reset");
+    EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
+
+    EXPECT_EQ (requestsFor (versionPath()), 0) << "no version request without a local copy";
+    EXPECT_EQ (requestsFor (archivePath), 1);
+    EXPECT_FALSE (makerFolder().getChildFile ("AmberTrace.zip").exists()) << "the archive is deleted";
+    EXPECT_EQ (FactoryArchive::readVersionText (factoryFolder()), "1.0.5");
+
+    auto factory = snapshotFolder (factoryFolder());
+    factory.erase ("version.bin");
+    EXPECT_EQ (describeDifference (factory, pedal()), "") << "the pedal holds the factory data";
+
+    EXPECT_EQ (quitRequests, 0);
+    press (alert, "OK");
+    EXPECT_EQ (quitRequests, 1);
+}
+
+TEST_F (FactoryResetUnderXvfb, ALocalCopyAsNewAsTheLatestIsUsedWithoutADownload)
+{
+    makeLocalCopy ("1.0.9");
+    serveVersion ("1.0.9");
+    serveArchive (ZipBuilder::factoryLayout ("1.0.9", factoryIRs, factorySys));
+
+    confirmFactoryReset();
+    const auto alert = waitForAlert();
+    EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
+    EXPECT_EQ (requestsFor (versionPath()), 1);
+    EXPECT_EQ (requestsFor (archivePath), 0);
+    EXPECT_TRUE (volume->getIRFolder().getChildFile ("Local.hrir").existsAsFile());
+    press (alert, "OK");
+}
+
+TEST_F (FactoryResetUnderXvfb, AnOlderLocalCopyIsRefreshed)
+{
+    makeLocalCopy ("1.0.10");   // by text, "1.0.9" is the greater
+    serveVersion ("1.0.9");
+    serveArchive (ZipBuilder::factoryLayout ("1.0.9", factoryIRs, factorySys));
+
+    confirmFactoryReset();
+    const auto alert = waitForAlert();
+    EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
+    EXPECT_EQ (requestsFor (archivePath), 1);
+    EXPECT_FALSE (makerFolder().getChildFile ("Duskwave.zip").exists());
+    EXPECT_TRUE (volume->getIRFolder().getChildFile ("Factory1.hrir").existsAsFile());
+    EXPECT_FALSE (volume->getIRFolder().getChildFile ("Local.hrir").existsAsFile());
+    press (alert, "OK");
+}
+
+TEST_F (FactoryResetUnderXvfb, ServerDownAsksForTheLastData)
+{
+    makeLocalCopy ("1.0.1");
+    server.stop();
+
+    // "Cancel": nothing.
+    const auto before = pedal();
+    confirmFactoryReset();
+    auto alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Factory Reset");
+    EXPECT_EQ (alert.message, "Whether to use the last data to restore factory Settings?");
+    EXPECT_EQ (alert.buttons, juce::StringArray ("Cancel", "OK"));
+    press (alert, "Cancel");
+    EXPECT_TRUE (waitUntilNothingIsOpen());
+    EXPECT_EQ (describeDifference (before, pedal()), "");
+
+    // "OK": the local copy is restored.
+    confirmFactoryReset();
+    press (waitForAlert(), "OK");
+    alert = waitForAlert();
+    EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
+    EXPECT_TRUE (volume->getIRFolder().getChildFile ("Local.hrir").existsAsFile());
+    EXPECT_FALSE (volume->getIRFolder().getChildFile ("Mine.hrir").existsAsFile());
+}
+
+TEST_F (FactoryResetUnderXvfb, FailedRefreshesKeepTheLocalCopyWholeAndAsk)
+{
+    makeLocalCopy ("1.0.1");
+    const auto localCopy = snapshotFolder (factoryFolder());
+    serveVersion ("1.0.2");
+
+    const auto good = ZipBuilder::factoryLayout ("1.0.2", factoryIRs, factorySys).build();
+
+    auto cut = LocalHttpServer::Reply::data (good);
+    cut.cutAfterBytes = (juce::int64) good.getSize() / 2;
+    auto noLength = LocalHttpServer::Reply::data (good);
+    noLength.sendContentLength = false;
+    auto missing = LocalHttpServer::Reply::text ("not here", 404);
+
+    struct Case { const char* name; LocalHttpServer::Reply reply; };
+    const Case cases[] =
+    {
+        { "cut", cut },
+        { "no Content-Length", noLength },
+        { "404", missing },
+        { "random bytes", LocalHttpServer::Reply::data (juce::MemoryBlock ("0123456789", 10)) },
+        { "link in SYS", LocalHttpServer::Reply::data (ZipBuilder::factoryLayout ("1.0.2", factoryIRs, factorySys)
+                                                           .addLink ("AmberTrace/SYS/x.bin", "/etc/passwd").build()) },
+    };
+
+    for (const auto& c : cases)
+    {
+        server.setReply (archivePath, c.reply);
+        const auto before = pedal();
+
+        confirmFactoryReset();
+        const auto alert = waitForAlert();
+        EXPECT_EQ (alert.message, "Whether to use the last data to restore factory Settings?") << c.name;
+        EXPECT_EQ (describeDifference (localCopy, snapshotFolder (factoryFolder())), "") << c.name;
+        EXPECT_EQ (describeDifference (before, pedal()), "") << c.name;
+
+        press (alert, "Cancel");
+        EXPECT_TRUE (waitUntilNothingIsOpen()) << c.name;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (makerFolder(), false, ".*", juce::File::findFilesAndDirectories))
+            ADD_FAILURE() << c.name << ": left behind " << entry.getFile().getFileName();
+    }
+}
+
+TEST_F (FactoryResetUnderXvfb, AFailedFirstDownloadSaysSo)
+{
+    server.setReply (archivePath, LocalHttpServer::Reply::text ("gone", 404));
+    const auto before = pedal();
+
+    confirmFactoryReset();
+    const auto alert = waitForAlert();
+    EXPECT_EQ (alert.message, "File download failed, please check the network connection.");
+    EXPECT_EQ (alert.buttons, juce::StringArray ("OK"));
+    EXPECT_FALSE (factoryFolder().exists());
+    EXPECT_EQ (describeDifference (before, pedal()), "");
+}
+
+TEST_F (FactoryResetUnderXvfb, WithoutThePedalItSaysSo)
+{
+    volume.reset();
+    page->factoryResetButton->triggerClick();
+    const auto alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Operation failed");
+    EXPECT_EQ (requestsFor (versionPath()) + requestsFor (archivePath), 0);
+}
+
+//==============================================================================
+TEST_F (FactoryResetUnderXvfb, BackupThenLoadBackupWithTheirAlerts)
+{
+    int saved = 0;
+    SaveBackupProgressWindow::start ([&] { ++saved; });
+
+    auto alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Backup");
+    EXPECT_EQ (alert.message, "Save the backup successfully.");
+    EXPECT_EQ (saved, 1);
+    press (alert, "OK");
+
+    const auto date = MaintenanceFolders::getBackupTimeFile().loadFileAsString();
+    EXPECT_EQ (date, DeviceBackup::formatBackupDate (juce::Time::getCurrentTime()));
+    EXPECT_EQ (date.length(), 10);
+
+    const auto before = pedal();
+    volume->addIR ("After", 2, 0.1, 8);
+
+    FactoryResetProgressWindow::start (true);
+    alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Load Backup");
+    EXPECT_EQ (alert.message, "Loading the backup is complete. Please restart the program.");
+    EXPECT_EQ (describeDifference (before, pedal()), "");
+    press (alert, "OK");
+    EXPECT_EQ (quitRequests, 1);
+
+    // A cut backup keeps the old one and reports the failure.
+    DeviceFiles::setWriteLimitForTesting (1000);
+    SaveBackupProgressWindow::start ([&] { ++saved; });
+    alert = waitForAlert();
+    EXPECT_EQ (alert.message, "Save the backup failed, please try again!");
+    EXPECT_EQ (saved, 1);
+    press (alert, "OK");
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    // A backup without SYS files is refused before the pedal changes.
+    MaintenanceFolders::getBackupFolder().getChildFile ("SYS").deleteRecursively();
+    const auto now = pedal();
+    FactoryResetProgressWindow::start (true);
+    alert = waitForAlert();
+    EXPECT_EQ (alert.message, "Backup failed, please try again!");
+    EXPECT_EQ (describeDifference (now, pedal()), "");
+    press (alert, "OK");
+    EXPECT_EQ (quitRequests, 1);
+}
+
+TEST_F (FactoryResetUnderXvfb, CopyFillsTheClipboardWithoutAPedal)
+{
+    volume.reset();
+    juce::SystemClipboard::copyTextToClipboard ("something else");
+
+    page->copyButton->triggerClick();
+    const auto alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Copy");
+    EXPECT_EQ (alert.message, "Copy success!");
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "support@morvek.com");
+}
+
+TEST_F (FactoryResetUnderXvfb, ResizingMovesNothingAndTheManualOpens)
+{
+    const auto bounds = [this]
+    {
+        return juce::Array<juce::Rectangle<int>> { page->makerLink.getBounds(), page->manualButton->getBounds(),
+                                                   page->factoryResetButton->getBounds(), page->copyButton->getBounds() };
+    };
+
+    const auto first = bounds();
+    EXPECT_EQ (first[1], juce::Rectangle<int> (128, 96, 220, 36));
+    page->setSize (1200, 900);
+    EXPECT_EQ (bounds(), first);
+    page->setSize (300, 200);
+    EXPECT_EQ (bounds(), first);
+
+    page->manualButton->triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openedPages.size() == 1; }));
+    EXPECT_EQ (openedPages[0], server.getBaseAddress() + "/support/1");
+}

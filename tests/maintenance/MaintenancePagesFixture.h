@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/AppConstants.h"
+#include "app/AppProperties.h"
+#include "app/MVAlertWindowLookAndFeel.h"
+#include "app/QuitRequest.h"
+#include "maintenance/FreeSpace.h"
+#include "maintenance/MaintenanceFolders.h"
+#include "maintenance/VersionReply.h"
+#include "maintenance/VersionsManager.h"
+#include "maintenance/WebLinks.h"
+#include "stores/DeviceFiles.h"
+#include "support/AlertText.h"
+#include "support/LocalHttpServer.h"
+#include "support/MessagePump.h"
+#include "support/PedalVolume.h"
+#include "support/StoresReset.h"
+
+#include <gtest/gtest.h>
+
+/**
+    Maintenance pages under Xvfb: a pedal volume, the web on a local server (every address of
+    the settings points at it), the page opener and the quit request recorded, and no backup or
+    factory data left from an earlier case.
+*/
+class MaintenancePagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+        resetStoresForTesting();
+        clearMaintenanceFolders();
+        VersionsManager::getInstance()->clear();
+
+        volume = std::make_unique<PedalVolume>();
+        volume->makeCurrent();
+
+        auto settings = createAppProperties();
+        for (const auto& key : { SETTINGS_KEY_WEB_SITE_ADDRESS, SETTINGS_KEY_VERSION_API_ADDRESS, SETTINGS_KEY_FILE_SERVER_ADDRESS })
+            settings->getUserSettings()->setValue (key, server.getBaseAddress());
+
+        WebLinks::setPageOpenerForTesting ([this] (const juce::URL& url) { openedPages.add (url.toString (true)); });
+        setQuitRequestForTesting ([this] { ++quitRequests; });
+    }
+
+    void TearDown() override
+    {
+        closeAlerts();
+
+        WebLinks::setPageOpenerForTesting ({});
+        setQuitRequestForTesting ({});
+        DeviceFiles::setWriteLimitForTesting (-1);
+        FreeSpace::setForTesting (-1);
+
+        auto settings = createAppProperties();
+        for (const auto& key : { SETTINGS_KEY_WEB_SITE_ADDRESS, SETTINGS_KEY_VERSION_API_ADDRESS, SETTINGS_KEY_FILE_SERVER_ADDRESS,
+                                 SETTINGS_KEY_FONT_SIZE, SETTINGS_KEY_LANGUAGE })
+            settings->getUserSettings()->removeValue (key);
+
+        VersionsManager::getInstance()->clear();
+        clearMaintenanceFolders();
+        volume.reset();
+        resetStoresForTesting();
+    }
+
+    static void clearMaintenanceFolders()
+    {
+        MaintenanceFolders::getBackupFolder().getParentDirectory().deleteRecursively();
+        MaintenanceFolders::getFactoryDataFolder().getParentDirectory().deleteRecursively();
+    }
+
+    static void closeAlerts()
+    {
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            modal->exitModalState (-1);
+            pumpPendingMessages();
+        }
+    }
+
+    //==============================================================================
+    struct Alert
+    {
+        juce::AlertWindow* window = nullptr;
+        juce::String title, message;
+        juce::StringArray buttons;
+
+        explicit operator bool() const   { return window != nullptr; }
+    };
+
+    /** Waits for a message box with buttons (not a progress window) and describes it. */
+    static Alert waitForAlert (int timeoutMilliseconds = 30000)
+    {
+        Alert alert;
+        pumpMessagesUntil ([&]
+        {
+            alert.window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return alert.window != nullptr && alert.window->getNumButtons() > 0;
+        }, timeoutMilliseconds);
+
+        if (alert.window == nullptr || alert.window->getNumButtons() == 0)
+            return {};
+
+        if (auto* look = dynamic_cast<MVAlertWindowLookAndFeel*> (&alert.window->getLookAndFeel()))
+            alert.title = look->title;
+
+        alert.message = getAlertMessage (*alert.window);
+
+        for (auto* child : alert.window->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                alert.buttons.add (button->getButtonText());
+
+        return alert;
+    }
+
+    /** Presses the alert's button and waits for the alert to go. */
+    static void press (const Alert& alert, const juce::String& buttonText)
+    {
+        ASSERT_TRUE (alert) << "no alert to press " << buttonText;
+        const juce::Component::SafePointer<juce::Component> watch (alert.window);
+
+        for (auto* child : alert.window->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                if (button->getButtonText() == buttonText)
+                {
+                    button->triggerClick();
+                    pumpMessagesUntil ([&] { return watch == nullptr; });
+                    return;
+                }
+
+        FAIL() << "no button " << buttonText;
+    }
+
+    /** Waits until no progress window or alert is open. */
+    static bool waitUntilNothingIsOpen (int timeoutMilliseconds = 30000)
+    {
+        return pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, timeoutMilliseconds);
+    }
+
+    juce::String versionPath() const   { return juce::String (VersionReply::requestPath).upToFirstOccurrenceOf ("?", false, false); }
+
+    LocalHttpServer server;
+    std::unique_ptr<PedalVolume> volume;
+    juce::StringArray openedPages;
+    int quitRequests = 0;
+};

@@ -1,0 +1,297 @@
+// The update check against a local web server on 127.0.0.1.
+
+#include "app/AppConstants.h"
+#include "app/AppProperties.h"
+#include "maintenance/UpdateCheckRunner.h"
+#include "maintenance/VersionReply.h"
+#include "maintenance/VersionsManager.h"
+#include "support/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+    const juce::String apiPath ("/software_info/tp5/public/index.php");
+
+    struct RecordingListener : public CheckUpdateThread::Listener
+    {
+        void checkUpdateFinishedWithResult (int code, juce::var result) override
+        {
+            lastCode = code;
+            resultWasVoid = result.isVoid();
+            ++calls;
+        }
+
+        std::atomic<int> calls { 0 };
+        std::atomic<int> lastCode { 0 };
+        std::atomic<bool> resultWasVoid { false };
+    };
+
+    struct UpdateCheck : public ::testing::Test
+    {
+        void SetUp() override      { VersionsManager::getInstance()->clear(); }
+        void TearDown() override   { VersionsManager::getInstance()->clear(); }
+
+        juce::String address() const   { return server.getBaseAddress() + VersionReply::requestPath; }
+
+        // Runs one check to its end on its own thread.
+        void runCheck (RecordingListener& listener, int code = CheckUpdateThread::buttonCheck)
+        {
+            CheckUpdateThread check (&listener, code, address());
+            check.startThread();
+
+            while (check.isThreadRunning())
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        LocalHttpServer server;
+    };
+
+    juce::String bigReply (size_t bytes)
+    {
+        // A valid reply padded with white space to the given length.
+        juce::String head (R"({"code":200,"data":[{"version":"9.9.9"}]})");
+        return head + juce::String::repeatedString (" ", (int) (bytes - (size_t) head.length()));
+    }
+}
+
+TEST_F (UpdateCheck, TheRequestCarriesThePathAndTheDecodedQuery)
+{
+    server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[]})"));
+    RecordingListener listener;
+    runCheck (listener);
+
+    const auto requests = server.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].method, "GET");
+    EXPECT_EQ (requests[0].path, apiPath);
+    EXPECT_EQ (requests[0].query.size(), 1);
+    EXPECT_EQ (requests[0].query["s"], "/getAppInfo/19/1.0.0");
+}
+
+TEST_F (UpdateCheck, RepliesTable)
+{
+    const auto deep = "{\"code\":200,\"data\":[" + juce::String::repeatedString ("[", 70) + juce::String::repeatedString ("]", 70) + "]}";
+
+    struct Case
+    {
+        const char* name;
+        LocalHttpServer::Reply reply;
+        int expectedRecords;
+        bool listenerCalled;
+    };
+
+    auto withoutLength = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})");
+    withoutLength.sendContentLength = false;
+
+    auto cut = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})");
+    cut.cutAfterBytes = 20;
+
+    auto trickled = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})");
+    trickled.trickleBytes = 7;
+    trickled.trickleGapMs = 20;
+
+    const Case cases[] =
+    {
+        { "code 200",          LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"},{"version":"1.1"}]})"), 2, true },
+        { "code as text",      LocalHttpServer::Reply::text (R"({"code":"200","data":[{"version":"1.0.3"}]})"), 1, true },
+        { "other code",        LocalHttpServer::Reply::text (R"({"code":201,"data":[{"version":"1.0.3"}]})"), 0, false },
+        { "code missing",      LocalHttpServer::Reply::text (R"({"data":[{"version":"1.0.3"}]})"), 0, false },
+        { "not JSON",          LocalHttpServer::Reply::text ("<html>busy</html>"), 0, false },
+        { "data not an array", LocalHttpServer::Reply::text (R"({"code":200,"data":"1.0.3"})"), 0, true },
+        { "missing keys",      LocalHttpServer::Reply::text (R"({"code":200,"data":[{}]})"), 1, true },
+        { "empty body",        LocalHttpServer::Reply::text (""), 0, false },
+        { "server error",      LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})", 500), 1, true },
+        { "no length",         withoutLength, 1, true },
+        { "trickled",          trickled, 1, true },
+        { "cut short",         cut, 0, false },
+        { "1 MiB",             LocalHttpServer::Reply::text (bigReply (WebReplyLimits::maxBodyBytes)), 1, true },
+        { "1 MiB + 1",         LocalHttpServer::Reply::text (bigReply (WebReplyLimits::maxBodyBytes + 1)), 0, false },
+        { "deep nesting",      LocalHttpServer::Reply::text (deep), 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        VersionsManager::getInstance()->clear();
+        server.setReply (apiPath, c.reply);
+
+        RecordingListener listener;
+        runCheck (listener);
+
+        EXPECT_EQ (VersionsManager::getInstance()->getRecords().size(), c.expectedRecords) << c.name;
+        EXPECT_EQ (listener.calls.load(), c.listenerCalled ? 1 : 0) << c.name;
+
+        if (c.listenerCalled)
+        {
+            EXPECT_EQ (listener.lastCode.load(), CheckUpdateThread::buttonCheck) << c.name;
+            EXPECT_TRUE (listener.resultWasVoid.load()) << c.name;
+        }
+    }
+}
+
+TEST_F (UpdateCheck, AReplyTwiceKeepsOneRecordPerVersion)
+{
+    server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3","md5":"a"},{"version":"1.0.4"}]})"));
+    RecordingListener listener;
+    runCheck (listener, CheckUpdateThread::automaticCheck);
+
+    server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3","md5":"b"}]})"));
+    runCheck (listener, CheckUpdateThread::automaticCheck);
+
+    const auto records = VersionsManager::getInstance()->getRecords();
+    ASSERT_EQ (records.size(), 2);
+    EXPECT_EQ (records[0].version, "1.0.4");
+    EXPECT_EQ (records[1].md5, "b");
+    EXPECT_EQ (listener.calls.load(), 2);
+    EXPECT_EQ (listener.lastCode.load(), CheckUpdateThread::automaticCheck);
+    EXPECT_TRUE (VersionsManager::getInstance()->isNewSoftware());
+}
+
+TEST_F (UpdateCheck, ConnectionRefusedFailsQuietly)
+{
+    const auto closedAddress = server.getBaseAddress() + VersionReply::requestPath;
+    server.stop();
+
+    RecordingListener listener;
+    CheckUpdateThread check (&listener, CheckUpdateThread::buttonCheck, closedAddress);
+    check.startThread();
+
+    while (check.isThreadRunning())
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+    EXPECT_EQ (listener.calls.load(), 0);
+    EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
+}
+
+TEST_F (UpdateCheck, AReplyThatTricklesPastTheTimeLimitFails)
+{
+    // 640 bytes a second: fast enough for curl's own low-speed limit, far too slow to reach
+    // 1 MiB; only the total time limit ends it.
+    auto trickle = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}    )");
+    trickle.endless = true;
+    trickle.trickleBytes = 64;
+    trickle.trickleGapMs = 100;
+    server.setReply (apiPath, trickle);
+
+    const auto result = fetchUrlText (address(), {});
+    EXPECT_TRUE (result.body.isEmpty());
+    EXPECT_EQ (result.statusCode, 200);
+}
+
+TEST_F (UpdateCheck, ParametersAreAddedInOrderAndEscaped)
+{
+    server.setReply ("/echo", LocalHttpServer::Reply::text ("ok"));
+
+    juce::StringPairArray parameters;
+    parameters.set ("a", "1 2");
+    parameters.set ("b", "&/?");
+    const auto result = fetchUrlText (server.getBaseAddress() + "/echo?s=/x/y", parameters);
+
+    EXPECT_EQ (result.statusCode, 200);
+    EXPECT_EQ (result.body, "ok");
+    EXPECT_EQ (result.responseHeaders["Content-Length"], "2") << result.responseHeaders.getDescription();
+
+    const auto requests = server.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].query["s"], "/x/y");
+    EXPECT_EQ (requests[0].query["a"], "1 2");
+    EXPECT_EQ (requests[0].query["b"], "&/?");
+}
+
+TEST_F (UpdateCheck, ARunnerDestroyedWhileItsCheckWaitsReturnsAtOnceWithoutCallingTheListener)
+{
+    auto silent = LocalHttpServer::Reply::text ("");
+    silent.silent = true;
+    server.setReply (apiPath, silent);
+
+    RecordingListener listener;
+    {
+        UpdateCheckRunner runner;
+        runner.startCheck (&listener, CheckUpdateThread::automaticCheck, address());
+        runner.startCheck (&listener, CheckUpdateThread::buttonCheck, address());
+
+        // Both requests have reached the server and wait for a reply that never comes.
+        while (server.getNumRequests() < 2)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+        EXPECT_TRUE (runner.isChecking());
+    }
+
+    EXPECT_EQ (listener.calls.load(), 0);
+    EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
+}
+
+TEST_F (UpdateCheck, TheRunnerDeletesFinishedChecks)
+{
+    server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})"));
+    RecordingListener listener;
+    UpdateCheckRunner runner;
+
+    runner.startCheck (&listener, CheckUpdateThread::automaticCheck, address());
+
+    while (runner.isChecking())
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+    EXPECT_EQ (listener.calls.load(), 1);
+
+    runner.startCheck (&listener, CheckUpdateThread::automaticCheck, address());
+
+    while (runner.isChecking())
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+    EXPECT_EQ (listener.calls.load(), 2);
+    EXPECT_EQ (VersionsManager::getInstance()->getRecords().size(), 1);
+}
+
+TEST_F (UpdateCheck, ACancelledFetchEndsAtOnce)
+{
+    auto silent = LocalHttpServer::Reply::text ("");
+    silent.silent = true;
+    server.setReply (apiPath, silent);
+
+    FetchCanceller canceller;
+    std::atomic<bool> done { false };
+    UrlFetchResult result;
+
+    std::thread fetch ([&] { result = fetchUrlText (address(), {}, &canceller); done = true; });
+
+    while (server.getNumRequests() < 1)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+    canceller.cancel();
+    fetch.join();
+
+    EXPECT_TRUE (done.load());
+    EXPECT_TRUE (result.body.isEmpty());
+
+    // A cancelled canceller fails the next fetch at once, without a request.
+    EXPECT_TRUE (fetchUrlText (address(), {}, &canceller).body.isEmpty());
+    EXPECT_EQ (server.getNumRequests(), 1);
+}
+
+TEST_F (UpdateCheck, TheRunnerAsksTheVersionServiceOfTheSettings)
+{
+    server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})"));
+
+    auto settings = createAppProperties();
+    settings->getUserSettings()->setValue (SETTINGS_KEY_VERSION_API_ADDRESS, server.getBaseAddress());
+
+    RecordingListener listener;
+    {
+        UpdateCheckRunner runner;
+        runner.startCheck (&listener, CheckUpdateThread::automaticCheck);
+
+        while (runner.isChecking())
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    settings->getUserSettings()->removeValue (SETTINGS_KEY_VERSION_API_ADDRESS);
+
+    ASSERT_EQ (server.getNumRequests(), 1);
+    EXPECT_EQ (server.getRequests()[0].query["s"], "/getAppInfo/19/1.0.0");
+    EXPECT_EQ (listener.calls.load(), 1);
+}

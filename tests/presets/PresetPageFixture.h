@@ -1,0 +1,131 @@
+#pragma once
+
+#include "app/ConstVar.h"
+#include "presets/MVPresetTreeView.h"
+#include "presets/MVPresetView.h"
+#include "stores/StoresFixture.h"
+#include "support/MessagePump.h"
+
+#include <vector>
+
+/** Stands for the main page: records the commands it receives. */
+struct RecordingParent : public juce::Component
+{
+    void handleCommandMessage (int commandId) override   { commands.push_back (commandId); }
+    std::vector<int> commands;
+};
+
+/** A pedal volume whose bank holds "Preset 0" .. "Preset 199" (slot i named after i), loaded
+    into the store, and the preset page at the main page's size in a recording parent. */
+class PresetPageTest : public StoresTest
+{
+protected:
+    static constexpr int pageWidth = 1100, pageHeight = 640;
+
+    void SetUp() override
+    {
+        StoresTest::SetUp();
+        ConstVar::getInstance()->currentPresetRow = -1;
+
+        for (int i = 0; i < PresetModel::numSlots; ++i)
+            bank[i] = PedalVolume::makeRecord ("Preset " + juce::String (i));
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        pumpPendingMessages();
+        ConstVar::getInstance()->currentPresetRow = -1;
+        StoresTest::TearDown();
+    }
+
+    /** Writes the bank (and an order, when given) and loads it; then builds the page. */
+    void loadAndBuild (const int32_t* order = nullptr)
+    {
+        volume->writeBank (bank, false);
+
+        if (order != nullptr)
+            volume->writeOrder (order, false);
+
+        ASSERT_TRUE (presets().loadPresetFiles());
+        page = std::make_unique<MVPresetView> (&parent);
+        parent.setBounds (0, 0, pageWidth, pageHeight);
+        parent.addAndMakeVisible (*page);
+        page->setBounds (parent.getLocalBounds());
+        pumpPendingMessages();
+    }
+
+    MVTreeView& tree()   { return page->getPresetTreeView().treeView; }
+
+    /** The display positions of the rows shown, in tree order. */
+    std::vector<int> shownRows()
+    {
+        std::vector<int> rows;
+
+        if (auto* root = tree().getRootItem())
+            for (int i = 0; i < root->getNumSubItems(); ++i)
+                rows.push_back (static_cast<MVValueTreeItem*> (root->getSubItem (i))->row);
+
+        return rows;
+    }
+
+    MVValueTreeItem* rowItem (int position)
+    {
+        if (auto* root = tree().getRootItem())
+            for (int i = 0; i < root->getNumSubItems(); ++i)
+                if (auto* item = static_cast<MVValueTreeItem*> (root->getSubItem (i)); item->row == position)
+                    return item;
+
+        return nullptr;
+    }
+
+    void search (const juce::String& text)
+    {
+        page->searchBar.textEditor.setText (text, true);
+        pumpPendingMessages();
+    }
+
+    void setName (int slot, const juce::String& name)
+    {
+        PresetRecord::writeNameField (bank[slot].name, name);
+    }
+
+    /** The message box that is open, waiting for it; null when none comes. */
+    static juce::AlertWindow* waitForAlert()
+    {
+        juce::AlertWindow* alert = nullptr;
+        pumpMessagesUntil ([&]
+        {
+            // Progress windows are alert windows too, without a title of their own.
+            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return alert != nullptr && alert->getTitle().trim().isNotEmpty();
+        });
+        return alert;
+    }
+
+    /** Title and message of the open box ("" when none), then presses its button. */
+    static juce::String answerAlert (const juce::String& buttonText = "OK")
+    {
+        auto* alert = waitForAlert();
+
+        if (alert == nullptr)
+            return {};
+
+        const auto text = alert->getTitle() + " / " + alert->getDescription();
+
+        for (auto* child : alert->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == buttonText)
+            {
+                button->triggerClick();
+                break;
+            }
+
+        pumpMessagesUntil ([alert] { return juce::Component::getCurrentlyModalComponent() != alert; });
+        pumpPendingMessages();
+        return text;
+    }
+
+    PresetRecord bank[PresetModel::numSlots];
+    RecordingParent parent;
+    std::unique_ptr<MVPresetView> page;
+};

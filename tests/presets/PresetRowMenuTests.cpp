@@ -1,0 +1,448 @@
+// Alerts, the rename dialog and progress windows are real windows: run under Xvfb (the test
+// command does). Skipped without a display.
+
+#include "presets/PresetPageFixture.h"
+
+#include "app/IRRenameWindow.h"
+#include "presets/DeletePresetWindow.h"
+#include "presets/MVPreviewCell.h"
+#include "presets/PresetRowActions.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TemporaryFolder.h"
+
+#include <cstring>
+
+using namespace PresetRowActions;
+
+namespace
+{
+    juce::String menuState (const juce::PopupMenu& menu)
+    {
+        juce::StringArray enabled;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            enabled.add (it.getItem().isEnabled ? "1" : "0");
+
+        return enabled.joinIntoString ("");
+    }
+
+    uint32_t selectorWord (const juce::MemoryBlock& data, int index)
+    {
+        return juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + 4 * index);
+    }
+
+    PresetRecord bankRecord (const juce::MemoryBlock& bank, int slot)
+    {
+        PresetRecord record;
+        std::memcpy (&record, static_cast<const char*> (bank.getData()) + 8 + PresetModel::headerBlockBytes + slot * 192, 192);
+        return record;
+    }
+
+    bool sameRecord (const PresetRecord& a, const PresetRecord& b)   { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+}
+
+class PresetRowMenuTest : public PresetPageTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetPageTest::SetUp();
+
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+        loadAndBuild();
+        parent.setBounds (0, 0, pageWidth, pageHeight);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            modal->exitModalState (0);
+            pumpPendingMessages();
+        }
+
+        PresetPageTest::TearDown();
+    }
+
+    TreePointer pointer()   { return TreePointer (&tree()); }
+
+    /** A ".preset" file holding the record, without an IR. */
+    juce::File makePresetFile (const juce::String& name)
+    {
+        auto record = PedalVolume::makeRecord (name);
+        const auto saved = presets().copyRecord (0);
+        presets().storeRecord (0, record);
+        auto file = files.getFile().getChildFile (name + ".preset");
+        EXPECT_TRUE (presets().exportPresetFile (0, file));
+        presets().storeRecord (0, saved);
+        return file;
+    }
+
+    TemporaryFolder files;
+    ScriptedFileChooser chooser;
+};
+
+//==============================================================================
+TEST_F (PresetRowMenuTest, ItemsAreEnabledBySelectionCountAndCopiedSlot)
+{
+    // Import, Export, Copy, Paste, Rename, Delete
+    const struct { int selected; int copySlot; const char* enabled; } cases[] = {
+        { 0, -1, "111011" },
+        { 1, -1, "111011" },
+        { 2, -1, "010001" },
+        { 0, 5,  "111111" },
+        { 1, 5,  "111111" },
+        { 3, 5,  "010001" },
+    };
+
+    for (const auto& c : cases)
+    {
+        presets().copySlot = c.copySlot;
+        EXPECT_EQ (menuState (makeRowMenu (c.selected)), c.enabled) << c.selected << " " << c.copySlot;
+    }
+
+    const auto menu = makeRowMenu (1);
+    juce::PopupMenu::MenuItemIterator it (menu);
+    juce::StringArray texts;
+    while (it.next())
+        texts.add (it.getItem().text + (it.getItem().colour == juce::Colour (0xFFDE4545) ? "!" : ""));
+    EXPECT_EQ (texts.joinIntoString (","), "Import,Export,Copy,Paste,Rename,Delete!");
+}
+
+TEST_F (PresetRowMenuTest, WithoutAVolumeEveryResultShowsTheConnectionAlert)
+{
+    const auto kept = volume->getRoot().getSiblingFile ("kept-away");
+    ASSERT_TRUE (volume->getRoot().getChildFile ("SYS").moveFileTo (kept));
+
+    for (int result : { 0, (int) copyItem, (int) pasteItem, (int) deleteItem })
+    {
+        presets().copySlot = -1;
+        handleMenuResult (pointer(), 4, result);
+        EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.") << result;
+        EXPECT_EQ (presets().copySlot, -1);
+    }
+
+    ASSERT_TRUE (kept.moveFileTo (volume->getRoot().getChildFile ("SYS")));
+}
+
+TEST_F (PresetRowMenuTest, CopyThenPasteOverwritesTheRowsSlotAndSaves)
+{
+    handleMenuResult (pointer(), 10, copyItem);
+    EXPECT_EQ (presets().copySlot, 10);
+
+    // A dismissed confirmation changes nothing.
+    handleMenuResult (pointer(), 20, pasteItem);
+    EXPECT_EQ (answerAlert ("Cancel"), "Copy Presets / Are you sure to overwrite the selected preset?");
+    EXPECT_EQ (presets().copyRecord (20).getNameText(), "Preset 20");
+
+    handleMenuResult (pointer(), 20, pasteItem);
+    answerAlert ("OK");
+    EXPECT_EQ (presets().copyRecord (20).getNameText(), "Preset 10");
+    EXPECT_EQ (bankRecord (fileBytes ("PresetB.bin"), 20).getNameText(), "Preset 10");
+
+    // Onto its own row: the same record, saved again (the other bank copy).
+    handleMenuResult (pointer(), 10, pasteItem);
+    answerAlert ("OK");
+    EXPECT_EQ (selectorWord (fileBytes ("option.bin"), 0), 0u);
+    EXPECT_EQ (bankRecord (fileBytes ("PresetA.bin"), 10).getNameText(), "Preset 10");
+}
+
+TEST_F (PresetRowMenuTest, AFailedPasteOrRenameLeavesRecordAndPedalUnchanged)
+{
+    presets().copySlot = 3;
+    const auto before = fileBytes ("option.bin");
+
+    DeviceFiles::setWriteLimitForTesting (1000);
+    pastePreset (pointer(), 7);
+    EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.");
+    renamePreset (pointer(), 7, "Renamed");
+    EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.");
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_EQ (presets().copyRecord (7).getNameText(), "Preset 7");
+    EXPECT_EQ (fileBytes ("option.bin"), before);
+    EXPECT_EQ (bankRecord (fileBytes ("PresetA.bin"), 7).getNameText(), "Preset 7");
+}
+
+TEST_F (PresetRowMenuTest, RenameWritesTheNameFieldAndRefusesForbiddenCharacters)
+{
+    renamePreset (pointer(), 6, "Bad/Name");
+    EXPECT_TRUE (answerAlert().startsWith ("Rename / File name cannot contain"));
+    EXPECT_EQ (presets().copyRecord (6).getNameText(), "Preset 6");
+
+    const auto longName = juce::String::repeatedString ("L", 32);
+    renamePreset (pointer(), 6, longName);
+    EXPECT_EQ (presets().copyRecord (6).getNameText(), longName);
+    EXPECT_EQ (bankRecord (fileBytes ("PresetB.bin"), 6).getNameText(), longName);
+
+    // Through the dialog: an unedited 32-character name comes back unchanged.
+    handleMenuResult (pointer(), 6, renameItem);
+    IRRenameWindow* dialog = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (dialog = dynamic_cast<IRRenameWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+    dialog->panel.saveButton.triggerClick();
+    pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+    EXPECT_EQ (presets().copyRecord (6).getNameText(), longName);
+}
+
+TEST_F (PresetRowMenuTest, ExportWritesThePresetFileOrSaysWhyNot)
+{
+    const struct { const char* name; const char* file; const char* alert; } cases[] = {
+        { "Lead",  "Lead.preset", "Export Preset / Export success!" },
+        { "",      ".preset",     "Export Preset / Export success!" },
+        { "A/B",   nullptr,       "Export Preset / File name cannot contain any of these characters: \\ / : * ? \" < > |" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto record = presets().copyRecord (30);
+        PresetRecord::writeNameField (record.name, c.name);
+        presets().storeRecord (30, record);
+
+        chooser.pick ({ files.getFile() });
+        handleMenuResult (pointer(), 30, exportItem);
+        EXPECT_EQ (answerAlert(), c.alert) << c.name;
+
+        if (c.file != nullptr) {
+            EXPECT_TRUE (files.getFile().getChildFile (c.file).existsAsFile()) << c.name;
+        }
+    }
+
+    EXPECT_EQ (files.getFile().getNumberOfChildFiles (juce::File::findFiles), 2);
+
+    // Nothing written: the failure is reported, not success.
+    chooser.pick ({ files.getFile().getChildFile ("no such folder") });
+    auto record = presets().copyRecord (30);
+    PresetRecord::writeNameField (record.name, "Lead");
+    presets().storeRecord (30, record);
+    handleMenuResult (pointer(), 30, exportItem);
+    EXPECT_EQ (answerAlert(), "Export Preset / File export failed, please try again.");
+}
+
+TEST_F (PresetRowMenuTest, ImportIntoARowReportsEachOutcome)
+{
+    std::vector<int> commands;
+    tree().onPresetImported = [&] { commands.push_back (1); };
+
+    const auto good = makePresetFile ("Imported");
+    auto bad = files.getFile().getChildFile ("bad.preset");
+    bad.replaceWithText ("not a preset");
+
+    chooser.pick ({ good });
+    handleMenuResult (pointer(), 40, importItem);
+    EXPECT_EQ (answerAlert(), "Import Preset / Import success!");
+    EXPECT_EQ (presets().copyRecord (40).getNameText(), "Imported");
+
+    chooser.pick ({ bad });
+    handleMenuResult (pointer(), 41, importItem);
+    EXPECT_EQ (answerAlert(), "Import Preset / bad.preset\nThe preset file is not compatible with your device.");
+
+    DeviceFiles::setWriteLimitForTesting (10);
+    chooser.pick ({ good });
+    handleMenuResult (pointer(), 42, importItem);
+    EXPECT_EQ (answerAlert(), "Import Preset / Imported.preset\nFile import failed. Please check the stability of the USB connection and ensure sufficient device storage.");
+    DeviceFiles::setWriteLimitForTesting (-1);
+    EXPECT_EQ (presets().copyRecord (42).getNameText(), "Preset 42");
+
+    // A cancelled chooser does nothing at all.
+    chooser.cancel();
+    handleMenuResult (pointer(), 43, importItem);
+    pumpPendingMessages();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (commands.size(), 3u);
+}
+
+TEST_F (PresetRowMenuTest, AnImportChooserOutlivesTheRowsOfASearch)
+{
+    const auto good = makePresetFile ("Survivor");
+    handleMenuResult (pointer(), 150, importItem);
+    ASSERT_TRUE (chooser.hasPending());
+
+    // The search deletes every row item while the chooser is open.
+    search ("Preset 9");
+    chooser.answerPending ({ good });
+    EXPECT_EQ (answerAlert(), "Import Preset / Import success!");
+    EXPECT_EQ (presets().copyRecord (150).getNameText(), "Survivor");
+
+    // And when the page itself has gone, the file still lands and nothing touches the tree.
+    handleMenuResult (pointer(), 151, importItem);
+    page.reset();
+    chooser.answerPending ({ good });
+    EXPECT_EQ (answerAlert(), "Import Preset / Import success!");
+    EXPECT_EQ (presets().copyRecord (151).getNameText(), "Survivor");
+}
+
+//==============================================================================
+TEST_F (PresetRowMenuTest, ClearingWritesTheInitialPresetSavingAfterEachRow)
+{
+    for (auto p : { 2, 5, 9 })
+        rowItem (p)->setSelected (true, false);
+
+    handleMenuResult (pointer(), 2, deleteItem);
+    EXPECT_EQ (answerAlert ("OK"), "Clear Presets / Are you sure to clear the selected preset?");
+    EXPECT_EQ (answerAlert(), "Delete Preset / Delete success");
+
+    const auto init = DeletePresetWindow::makeInitPresetRecord();
+
+    for (auto slot : { 2, 5, 9 })
+    {
+        EXPECT_TRUE (sameRecord (presets().copyRecord (slot), init)) << slot;
+        EXPECT_EQ (MVValueTreeItem::getRowTexts (slot, false)[1], "Init");
+        EXPECT_EQ (MVValueTreeItem::getRowTexts (slot, false)[2], "IR : IR missing");
+    }
+
+    // Three saves: B (rows 2), A (rows 2, 5), B (all three); word 0 ends on B.
+    EXPECT_EQ (selectorWord (fileBytes ("option.bin"), 0), 1u);
+    const auto bankA = fileBytes ("PresetA.bin"), bankB = fileBytes ("PresetB.bin");
+    EXPECT_TRUE (sameRecord (bankRecord (bankA, 5), init));
+    EXPECT_EQ (bankRecord (bankA, 9).getNameText(), "Preset 9");
+    EXPECT_TRUE (sameRecord (bankRecord (bankB, 9), init));
+
+    EXPECT_EQ (tree().getNumSelectedItems(), 0);
+    EXPECT_EQ (ConstVar::getInstance()->currentPresetRow, -1);
+}
+
+TEST_F (PresetRowMenuTest, TheInitialPresetIsTheFixedRecord)
+{
+    const auto init = DeletePresetWindow::makeInitPresetRecord();
+    const auto* bytes = reinterpret_cast<const uint8_t*> (&init);
+    const int32_t parameters[] = { 0, 0, 100, 0, 40, 50, 0, 50, 0, 0 };
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ ((int32_t) juce::ByteOrder::littleEndianInt (bytes + 4 * i), parameters[i]);
+
+    EXPECT_EQ (juce::String ((const char*) bytes + 40, 4), "Init");
+    EXPECT_EQ (juce::String ((const char*) bytes + 72, 10), "IR missing");
+
+    for (int i = 0; i < 192; ++i)
+        if (! ((i >= 40 && i < 44) || (i >= 72 && i < 82) || i < 40)) {
+            EXPECT_EQ (bytes[i], 0) << i;
+        }
+}
+
+TEST_F (PresetRowMenuTest, UnderASearchClearedRowsVanish)
+{
+    search ("Preset 1");
+    rowItem (12)->setSelected (true, false);
+    rowItem (150)->setSelected (true, false);
+
+    clearSelectedRows (pointer());
+    answerAlert ("OK");
+    answerAlert();
+
+    EXPECT_EQ (rowItem (12), nullptr);
+    EXPECT_EQ (rowItem (150), nullptr);
+    EXPECT_NE (rowItem (13), nullptr);
+}
+
+TEST_F (PresetRowMenuTest, AFailedSaveStopsTheClearingAndSaysSo)
+{
+    for (auto p : { 2, 5, 9 })
+        rowItem (p)->setSelected (true, false);
+
+    // The first save (bank and selector word) fits; the second is cut.
+    DeviceFiles::setWriteLimitForTesting (PresetModel::bankFileBytes + 4 + 100);
+    clearSelectedRows (pointer());
+    answerAlert ("OK");
+    EXPECT_EQ (answerAlert(), "Delete Preset / Failed to delete, please try again.");
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_EQ (presets().copyRecord (2).getNameText(), "Init");
+    EXPECT_EQ (presets().copyRecord (5).getNameText(), "Preset 5");
+    EXPECT_EQ (presets().copyRecord (9).getNameText(), "Preset 9");
+    EXPECT_EQ (selectorWord (fileBytes ("option.bin"), 0), 1u);
+    EXPECT_EQ (bankRecord (fileBytes ("PresetB.bin"), 2).getNameText(), "Init");
+    EXPECT_EQ (bankRecord (fileBytes ("PresetB.bin"), 5).getNameText(), "Preset 5");
+}
+
+TEST_F (PresetRowMenuTest, TheMenuButtonOnAnUnselectedRowClearsThatRowOnly)
+{
+    // Row 3 was the current row, then deselected with a Ctrl-click; row 8 stays selected.
+    rowItem (8)->setSelected (true, false);
+    ConstVar::getInstance()->currentPresetRow = 3;
+    tree().scrollToKeepItemVisible (rowItem (3));
+    pumpPendingMessages();
+
+    MVPreviewCell* cell = nullptr;
+    if (auto* holder = tree().getItemComponent (rowItem (3)))
+        for (auto* child : holder->getChildren())
+            if (auto* c = dynamic_cast<MVPreviewCell*> (child))
+                cell = c;
+    ASSERT_NE (cell, nullptr);
+    cell->menuButton.triggerClick();
+    pumpPendingMessages();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpPendingMessages();
+
+    EXPECT_EQ (tree().getNumSelectedItems(), 1);
+    EXPECT_TRUE (rowItem (3)->isSelected());
+
+    clearSelectedRows (pointer());
+    answerAlert ("OK");
+    answerAlert();
+    EXPECT_EQ (presets().copyRecord (3).getNameText(), "Init");
+    EXPECT_EQ (presets().copyRecord (8).getNameText(), "Preset 8");
+}
+
+//==============================================================================
+TEST_F (PresetRowMenuTest, DroppedFilesGoIntoTheRowsSlotUntilOneFails)
+{
+    std::vector<int> imported;
+    tree().onPresetImported = [&] { imported.push_back (1); };
+
+    const auto first = makePresetFile ("First");
+    const auto third = makePresetFile ("Third");
+    auto refused = files.getFile().getChildFile ("refused.txt");
+    refused.replaceWithText ("text");
+
+    rowItem (6)->filesDropped ({ first.getFullPathName() }, 0);
+    EXPECT_EQ (answerAlert(), "Import Preset / Import success!");
+    EXPECT_EQ (presets().copyRecord (6).getNameText(), "First");
+
+    rowItem (7)->filesDropped ({ first.getFullPathName(), refused.getFullPathName(), third.getFullPathName() }, 0);
+    EXPECT_EQ (answerAlert(), "Import Preset / refused.txt\nThe preset file is not compatible with your device.");
+    EXPECT_EQ (presets().copyRecord (7).getNameText(), "First");
+    EXPECT_EQ (imported.size(), 2u);
+}
+
+TEST_F (PresetRowMenuTest, FilesDroppedBetweenRowsAreRefused)
+{
+    const auto file = makePresetFile ("Between");
+    const auto before = fileBytes ("option.bin");
+
+    auto* root = tree().getRootItem();
+    EXPECT_FALSE (root->isInterestedInFileDrag ({ file.getFullPathName() }));
+    EXPECT_TRUE (rowItem (0)->isInterestedInFileDrag ({ file.getFullPathName() }));
+
+    // Through the tree: the lower quarter of row 0 is between rows 0 and 1.
+    const auto area = rowItem (0)->getItemPosition (true);
+    tree().filesDropped ({ file.getFullPathName() }, 20, area.getBottom() - 3);
+    pumpPendingMessages();
+
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (presets().copyRecord (0).getNameText(), "Preset 0");
+    EXPECT_EQ (fileBytes ("option.bin"), before);
+
+    // The middle of the row imports.
+    tree().filesDropped ({ file.getFullPathName() }, 20, area.getCentreY());
+    EXPECT_EQ (answerAlert(), "Import Preset / Import success!");
+    EXPECT_EQ (presets().copyRecord (0).getNameText(), "Between");
+}
+
+TEST_F (PresetRowMenuTest, FilesDroppedWithoutAVolumeWriteNothing)
+{
+    const auto file = makePresetFile ("Nowhere");
+    const auto kept = volume->getRoot().getSiblingFile ("kept-away");
+    ASSERT_TRUE (volume->getRoot().getChildFile ("SYS").moveFileTo (kept));
+
+    rowItem (0)->filesDropped ({ file.getFullPathName() }, 0);
+    EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.");
+    EXPECT_EQ (presets().copyRecord (0).getNameText(), "Preset 0");
+    EXPECT_FALSE (volume->getRoot().getChildFile ("SYS").exists());
+    EXPECT_EQ (volume->getIRFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    ASSERT_TRUE (kept.moveFileTo (volume->getRoot().getChildFile ("SYS")));
+}

@@ -1,0 +1,273 @@
+#include "support/LocalHttpServer.h"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace
+{
+    const char* reasonFor (int status)
+    {
+        switch (status)
+        {
+            case 200: return "OK";
+            case 404: return "Not Found";
+            case 500: return "Internal Server Error";
+            default:  return "Status";
+        }
+    }
+
+    void keepProxiesAwayFromLoopback()
+    {
+        // curl honours the proxy variables of the environment; a test must never leave the machine.
+        for (auto* name : { "no_proxy", "NO_PROXY" })
+            ::setenv (name, "127.0.0.1,localhost", 1);
+    }
+}
+
+LocalHttpServer::Reply LocalHttpServer::Reply::text (const juce::String& body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body.append (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    return r;
+}
+
+LocalHttpServer::Reply LocalHttpServer::Reply::data (const juce::MemoryBlock& body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.contentType = "application/octet-stream";
+    r.body = body;
+    return r;
+}
+
+//==============================================================================
+LocalHttpServer::LocalHttpServer()
+{
+    keepProxiesAwayFromLoopback();
+    defaultReply.status = 404;
+
+    if (listener.createListener (0, "127.0.0.1"))
+        port = listener.getBoundPort();
+
+    jassert (port > 0);
+    acceptor = std::thread ([this] { acceptLoop(); });
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    stop();
+}
+
+juce::String LocalHttpServer::getBaseAddress() const
+{
+    return "http://127.0.0.1:" + juce::String (port);
+}
+
+void LocalHttpServer::setReply (const juce::String& path, const Reply& reply)
+{
+    const std::lock_guard<std::mutex> l (lock);
+    replies[path] = reply;
+}
+
+void LocalHttpServer::setDefaultReply (const Reply& reply)
+{
+    const std::lock_guard<std::mutex> l (lock);
+    defaultReply = reply;
+}
+
+std::vector<LocalHttpServer::Request> LocalHttpServer::getRequests() const
+{
+    const std::lock_guard<std::mutex> l (lock);
+    return requests;
+}
+
+int LocalHttpServer::getNumRequests() const
+{
+    const std::lock_guard<std::mutex> l (lock);
+    return (int) requests.size();
+}
+
+LocalHttpServer::Reply LocalHttpServer::findReply (const juce::String& path) const
+{
+    const std::lock_guard<std::mutex> l (lock);
+    const auto found = replies.find (path);
+    return found != replies.end() ? found->second : defaultReply;
+}
+
+void LocalHttpServer::stop()
+{
+    if (stopping.exchange (true))
+        return;
+
+    if (acceptor.joinable())
+        acceptor.join();
+
+    listener.close();
+
+    std::vector<std::thread> toJoin;
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        toJoin.swap (workers);
+    }
+
+    for (auto& t : toJoin)
+        if (t.joinable())
+            t.join();
+}
+
+//==============================================================================
+void LocalHttpServer::acceptLoop()
+{
+    while (! stopping)
+    {
+        if (listener.waitUntilReady (true, 50) != 1)
+            continue;
+
+        std::unique_ptr<juce::StreamingSocket> socket (listener.waitForNextConnection());
+
+        if (socket == nullptr)
+            continue;
+
+        ++openConnections;
+        const std::lock_guard<std::mutex> l (lock);
+        workers.emplace_back ([this, s = socket.release()]
+        {
+            serve (std::unique_ptr<juce::StreamingSocket> (s));
+            --openConnections;
+        });
+    }
+}
+
+bool LocalHttpServer::sendAll (juce::StreamingSocket& socket, const void* data, size_t size)
+{
+    auto* bytes = static_cast<const char*> (data);
+
+    while (size > 0 && ! stopping)
+    {
+        const int ready = socket.waitUntilReady (false, 50);
+
+        if (ready < 0)
+            return false;
+
+        if (ready == 0)
+            continue;
+
+        const auto sent = socket.write (bytes, (int) juce::jmin (size, (size_t) 65536));
+
+        if (sent <= 0)
+            return false;
+
+        bytes += sent;
+        size -= (size_t) sent;
+    }
+
+    return size == 0;
+}
+
+void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
+{
+    // The request line and headers; a GET has no body.
+    juce::MemoryOutputStream head;
+
+    while (! stopping && head.getDataSize() < 65536)
+    {
+        const int ready = socket->waitUntilReady (true, 50);
+
+        if (ready < 0)
+            return;
+
+        if (ready == 0)
+            continue;
+
+        char buffer[4096];
+        const auto n = socket->read (buffer, sizeof (buffer), false);
+
+        if (n <= 0)
+            return;
+
+        head.write (buffer, (size_t) n);
+
+        if (head.toString().contains ("\r\n\r\n"))
+            break;
+    }
+
+    const auto text = head.toString();
+    const auto requestLine = text.upToFirstOccurrenceOf ("\r\n", false, false);
+    const auto target = requestLine.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+
+    Request request;
+    request.method = requestLine.upToFirstOccurrenceOf (" ", false, false);
+    request.path = target.upToFirstOccurrenceOf ("?", false, false);
+
+    if (target.containsChar ('?'))
+    {
+        for (const auto& pair : juce::StringArray::fromTokens (target.fromFirstOccurrenceOf ("?", false, false), "&", {}))
+        {
+            if (pair.isEmpty())
+                continue;
+
+            request.query.set (juce::URL::removeEscapeChars (pair.upToFirstOccurrenceOf ("=", false, false)),
+                               juce::URL::removeEscapeChars (pair.fromFirstOccurrenceOf ("=", false, false)));
+        }
+    }
+
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        requests.push_back (request);
+    }
+
+    const auto reply = findReply (request.path);
+
+    if (reply.silent)
+    {
+        while (! stopping && socket->waitUntilReady (true, 50) == 0)
+        {
+        }
+        return;
+    }
+
+    juce::String header;
+    header << "HTTP/1.1 " << reply.status << " " << reasonFor (reply.status) << "\r\n"
+           << "Content-Type: " << reply.contentType << "\r\n";
+
+    if (reply.sendContentLength && ! reply.endless)
+        header << "Content-Length: " << (juce::int64) reply.body.getSize() << "\r\n";
+
+    header << "Connection: close\r\n\r\n";
+
+    if (! sendAll (*socket, header.toRawUTF8(), header.getNumBytesAsUTF8()))
+        return;
+
+    const auto total = (juce::int64) reply.body.getSize();
+    const auto limit = reply.cutAfterBytes >= 0 ? juce::jmin (reply.cutAfterBytes, total) : total;
+    const auto step = reply.trickleBytes > 0 ? (juce::int64) reply.trickleBytes : juce::jmax ((juce::int64) 1, total);
+    juce::int64 sent = 0;
+
+    for (;;)
+    {
+        if (stopping)
+            return;
+
+        if (sent >= limit)
+        {
+            if (! reply.endless || total == 0)
+                break;
+
+            sent = 0;
+        }
+
+        const auto n = juce::jmin (step, limit - sent);
+
+        if (! sendAll (*socket, static_cast<const char*> (reply.body.getData()) + sent, (size_t) n))
+            return;
+
+        sent += n;
+
+        if (reply.trickleGapMs > 0)
+            for (int waited = 0; waited < reply.trickleGapMs && ! stopping; waited += 10)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    socket->close();
+}

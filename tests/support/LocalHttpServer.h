@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+/**
+    A small HTTP/1.1 server on 127.0.0.1 and a free port, for tests that talk to the web.
+
+    Each path answers with a canned reply (the default reply for paths without one); every
+    request is recorded with its path and its decoded query. A reply can come with or without a
+    Content-Length, in small pieces with pauses between them (trickled), cut off after some bytes
+    of its body, or never (silent: the connection stays open until the server stops).
+
+    Constructing a server also keeps curl's proxies away from 127.0.0.1 for the whole process.
+*/
+class LocalHttpServer
+{
+public:
+    struct Reply
+    {
+        int status = 200;
+        juce::String contentType = "application/json";
+        juce::MemoryBlock body;
+
+        /** False: no Content-Length; the end of the body is the end of the connection. */
+        bool sendContentLength = true;
+
+        /** When above 0, the body goes out this many bytes at a time with trickleGapMs between. */
+        int trickleBytes = 0;
+        int trickleGapMs = 0;
+
+        /** When 0 or more, the connection closes after this many bytes of the body (the header
+            still announces the whole body). */
+        juce::int64 cutAfterBytes = -1;
+
+        /** Reads the request and then sends nothing until the server stops. */
+        bool silent = false;
+
+        /** Keeps sending the body's bytes over and over, never ending (with trickling, a reply
+            that goes on past any time limit); no Content-Length. */
+        bool endless = false;
+
+        static Reply text (const juce::String& body, int status = 200);
+        static Reply data (const juce::MemoryBlock& body, int status = 200);
+    };
+
+    struct Request
+    {
+        juce::String method;
+        juce::String path;
+        /** The query's keys and values, decoded. */
+        juce::StringPairArray query;
+    };
+
+    LocalHttpServer();
+    ~LocalHttpServer();
+
+    /** "http://127.0.0.1:<port>", no trailing slash. */
+    juce::String getBaseAddress() const;
+    int getPort() const noexcept          { return port; }
+
+    /** The reply for one path (without the query). */
+    void setReply (const juce::String& path, const Reply& reply);
+
+    /** The reply for every path without one of its own (404 with an empty body at first). */
+    void setDefaultReply (const Reply& reply);
+
+    /** Every request so far, in order. */
+    std::vector<Request> getRequests() const;
+    int getNumRequests() const;
+
+    /** Number of connections accepted and not yet finished. */
+    int getNumOpenConnections() const noexcept   { return openConnections.load(); }
+
+    /** Stops answering: closes the listener and every connection, and waits for them. */
+    void stop();
+
+private:
+    void acceptLoop();
+    void serve (std::unique_ptr<juce::StreamingSocket> socket);
+    bool sendAll (juce::StreamingSocket& socket, const void* data, size_t size);
+    Reply findReply (const juce::String& path) const;
+
+    juce::StreamingSocket listener;
+    int port = 0;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> openConnections { 0 };
+
+    mutable std::mutex lock;
+    std::map<juce::String, Reply> replies;
+    Reply defaultReply;
+    std::vector<Request> requests;
+    std::vector<std::thread> workers;
+    std::thread acceptor;
+
+    JUCE_DECLARE_NON_COPYABLE (LocalHttpServer)
+};

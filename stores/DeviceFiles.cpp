@@ -136,6 +136,16 @@ bool replaceWhole (const juce::File& target, const juce::File& source)
     return replaceWhole (target, data.getData(), data.getSize());
 }
 
+bool copy (const juce::File& source, const juce::File& target)
+{
+    juce::MemoryBlock data;
+
+    if (! source.loadFileAsData (data))
+        return false;
+
+    return writeWhole (target, data.getData(), data.getSize());
+}
+
 void setWriteLimitForTesting (juce::int64 bytesBeforeFailure)
 {
     writeLimit = bytesBeforeFailure;

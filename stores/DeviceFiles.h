@@ -41,6 +41,9 @@ namespace DeviceFiles
         target untouched, when the source cannot be read. */
     bool replaceWhole (const juce::File& target, const juce::File& source);
 
+    /** Copies a file through the same write path as the other operations. */
+    bool copy (const juce::File& source, const juce::File& target);
+
     /** Simulates a device that goes away: after this many more bytes every write fails (the
         write that crosses the limit is cut there). A negative value removes the limit. For tests. */
     void setWriteLimitForTesting (juce::int64 bytesBeforeFailure);

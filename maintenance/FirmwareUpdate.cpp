@@ -40,7 +40,7 @@ namespace
 FirmwareUpdate::FirmwareUpdate()
 {
     auto* hub = FirmwareManager::getInstance();
-    dataListenerList.add (hub);
+    addDataListener (hub);
     hub->uiListeners.add (this);
     resetUpdate();
 }
@@ -379,12 +379,12 @@ void FirmwareUpdate::post (int command)
 
 void FirmwareUpdate::startReplyTimer()
 {
-    startTimer (replyTimerId, replyTimeoutMilliseconds);
+    getLinkClock().startMultiTimer (*this, replyTimerId, replyTimeoutMilliseconds);
 }
 
 void FirmwareUpdate::stopReplyTimer()
 {
-    stopTimer (replyTimerId);
+    getLinkClock().stopMultiTimer (*this, replyTimerId);
 }
 
 void FirmwareUpdate::send (std::initializer_list<juce::uint8> bytes)

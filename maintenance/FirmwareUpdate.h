@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ParentComponet.h"
 #include "link/DataListener.h"
 #include "link/UpdateUIListener.h"
 #include "maintenance/FirmwareFileHeader.h"
@@ -26,7 +27,7 @@
     The file operations (reading the header, checking, nibbles) are static and need no
     updater.
 */
-class FirmwareUpdate : public juce::Component,
+class FirmwareUpdate : public ParentComponet,
                        public juce::MultiTimer,
                        public UpdateUIListener
 {
@@ -130,9 +131,6 @@ public:
 
     /** Blocks of all four sections together; 1 until a start reply sets it. */
     std::atomic<juce::uint32> totalBlocks { 1 };
-
-    /** The hub (and, in tests, recorders): every message for the pedal goes to each of them. */
-    juce::Array<DataListener*> dataListenerList;
 
 private:
     //==============================================================================

@@ -71,7 +71,7 @@ void MVHelpView::resized()
 
 void MVHelpView::paint (juce::Graphics& g)
 {
-    g.drawImage (AMBER_IMAGE (mailIcon), juce::Rectangle<float> (18.0f, 20.0f, 30.0f, 30.0f));
+    g.drawImage (AMBER_IMAGE (globeIcon), juce::Rectangle<float> (18.0f, 20.0f, 30.0f, 30.0f));
 
     g.setColour (juce::Colour (0xff293033));
 

@@ -4,8 +4,8 @@
 
 MVPreviewIRListBoxViewCell::MVPreviewIRListBoxViewCell()
 {
-    tickBox.offImage = AMBER_IMAGE (favouriteOffIcon);
-    tickBox.onImage = AMBER_IMAGE (favouriteOnIcon);
+    tickBox.offImage = AMBER_IMAGE (tickBoxEmpty);
+    tickBox.onImage = AMBER_IMAGE (tickBoxTicked);
     tickBox.onClick = [this] { tickClicked(); };
     addAndMakeVisible (tickBox);
     setTicked (false);

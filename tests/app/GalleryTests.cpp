@@ -21,105 +21,15 @@
 #include "app/SearchBar.h"
 #include "resources/BinaryData.h"
 #include "resources/Translations.h"
+#include "support/GallerySheet.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    juce::File galleryFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                   .getParentDirectory().getParentDirectory().getChildFile ("gallery");
-    }
-
-    // A sheet of labelled cells, laid out left to right and wrapped into rows.
-    class Sheet
-    {
-    public:
-        Sheet (juce::String titleToUse, int widthToUse) : title (std::move (titleToUse)), width (widthToUse) {}
-
-        void add (const juce::String& caption, const juce::Image& image)
-        {
-            cells.push_back ({ caption, image });
-        }
-
-        void add (const juce::String& caption, int w, int h, juce::Colour background,
-                  const std::function<void (juce::Graphics&)>& draw)
-        {
-            juce::Image image (juce::Image::ARGB, w, h, true);
-            {
-                juce::Graphics g (image);
-                g.fillAll (background);
-                draw (g);
-            }
-            add (caption, image);
-        }
-
-        void add (const juce::String& caption, juce::Component& c, juce::Colour background)
-        {
-            add (caption, c.getWidth(), c.getHeight(), background, [&c] (juce::Graphics& g) { c.paintEntireComponent (g, true); });
-        }
-
-        bool write (const juce::String& fileName) const
-        {
-            const int pad = 14, captionHeight = 22;
-            std::vector<juce::Rectangle<int>> places;
-            int x = pad, y = 60, rowHeight = 0;
-
-            for (const auto& cell : cells)
-            {
-                const auto w = juce::jmax (cell.image.getWidth(), 120);
-                if (x + w + pad > width && x > pad)
-                {
-                    x = pad;
-                    y += rowHeight + pad;
-                    rowHeight = 0;
-                }
-                places.push_back ({ x, y, w, cell.image.getHeight() + captionHeight });
-                x += w + pad;
-                rowHeight = juce::jmax (rowHeight, cell.image.getHeight() + captionHeight);
-            }
-
-            juce::Image sheet (juce::Image::RGB, width, y + rowHeight + pad, true);
-            {
-                juce::Graphics g (sheet);
-                g.fillAll (juce::Colour (0xff3a3f44));
-                g.setColour (juce::Colours::white);
-                g.setFont (juce::Font (24.0f, juce::Font::bold));
-                g.drawText (title, pad, 12, width - 2 * pad, 34, juce::Justification::centredLeft);
-
-                for (size_t i = 0; i < cells.size(); ++i)
-                {
-                    const auto& place = places[i];
-                    g.setColour (juce::Colour (0xffd0d4d8));
-                    g.setFont (juce::Font (13.0f));
-                    g.drawText (cells[i].caption, place.getX(), place.getY(), place.getWidth(), captionHeight,
-                                juce::Justification::centredLeft, true);
-                    g.drawImageAt (cells[i].image, place.getX(), place.getY() + captionHeight);
-                }
-            }
-
-            auto file = galleryFolder().getChildFile (fileName);
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            return out.openedOk() && juce::PNGImageFormat().writeImageToStream (sheet, out);
-        }
-
-    private:
-        struct Cell { juce::String caption; juce::Image image; };
-        juce::String title;
-        int width;
-        std::vector<Cell> cells;
-    };
-
-    struct Language
-    {
-        const char* suffix;
-        bool english;
-    };
-
-    const Language languages[] = { { "en", true }, { "cn", false } };
+    using Sheet = GallerySheet;
+    const auto& languages = galleryLanguages;
 
     const juce::Colour page (0xff181a1b), dialog (0xff293033), menu (0xff232120);
 
@@ -150,7 +60,6 @@ namespace
         Gallery()
         {
             laf.installAsDefault();
-            galleryFolder().createDirectory();
         }
 
         ~Gallery() override
@@ -452,8 +361,8 @@ TEST_F (Gallery, SearchBarImageButtonsAndSpinner)
 
         {
             MVImageButton tick;
-            tick.offImage = AMBER_IMAGE (favouriteOffIcon);
-            tick.onImage = AMBER_IMAGE (favouriteOnIcon);
+            tick.offImage = AMBER_IMAGE (tickBoxEmpty);
+            tick.onImage = AMBER_IMAGE (tickBoxTicked);
             tick.setState (true);
             sheet.add ("other images", tick, page);
         }
@@ -465,7 +374,7 @@ TEST_F (Gallery, SearchBarImageButtonsAndSpinner)
             spinner.setSize (320, 200);
             sheet.add ("LoadingSpinner frame " + juce::String (frame), 320, 200, page, [&] (juce::Graphics& g)
             {
-                g.drawImageAt (AMBER_IMAGE (waveformBackground).rescaled (320, 76), 0, 62);
+                g.drawImageAt (AMBER_IMAGE (hazeBand).rescaled (320, 76), 0, 62);
                 spinner.paintEntireComponent (g, true);
             });
         }

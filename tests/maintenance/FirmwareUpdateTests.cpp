@@ -23,7 +23,7 @@ TEST (FirmwareUpdate, WholeExchangeByteForByte)
     UpdaterRig r;
     r.start (oneSection ({ 0x12, 0x34, 0x56 }));
     EXPECT_EQ (r.sender.take(), std::vector<Bytes> { start });
-    EXPECT_EQ (r.engine.getTimerInterval (FirmwareUpdate::replyTimerId), 10000);
+    EXPECT_EQ (r.rig.clock.getTimerPeriod (r.engine, FirmwareUpdate::replyTimerId), 10000);
 
     r.reply (UpdaterRig::startReply (2));
     EXPECT_EQ (r.sender.take(), std::vector<Bytes> { select (0) });
@@ -256,7 +256,7 @@ TEST (FirmwareUpdate, ReplyTimer)
         r.tick();
         EXPECT_EQ (r.view.take(), std::vector<int> { 260 });
         EXPECT_EQ (r.engine.getUpdatingState(), FirmwareUpdate::idle);
-        EXPECT_EQ (r.engine.getTimerInterval (FirmwareUpdate::replyTimerId), 0);
+        EXPECT_EQ (r.rig.clock.getTimerPeriod (r.engine, FirmwareUpdate::replyTimerId), 0);
     }
 
     // Silence in states 2 and 5: 261 on the fourth tick.
@@ -296,9 +296,9 @@ TEST (FirmwareUpdate, ReplyTimer)
         UpdaterRig r;
         driveTo (r, FirmwareUpdate::allSent);
         r.reply (hex ("F0 7E 48 07 F7"));
-        EXPECT_EQ (r.engine.getTimerInterval (FirmwareUpdate::replyTimerId), 0);
+        EXPECT_EQ (r.rig.clock.getTimerPeriod (r.engine, FirmwareUpdate::replyTimerId), 0);
         r.ack();
-        EXPECT_EQ (r.engine.getTimerInterval (FirmwareUpdate::replyTimerId), 10000);
+        EXPECT_EQ (r.rig.clock.getTimerPeriod (r.engine, FirmwareUpdate::replyTimerId), 10000);
 
         for (int i = 0; i < 4; ++i)
             r.tick();

@@ -8,6 +8,7 @@
 #include "platform/VolumesRoot.h"
 #include "stores/DeviceRoot.h"
 #include "stores/StoresFixture.h"
+#include "support/AlertText.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -15,7 +16,7 @@ namespace
     // An alert's message: its description is its name, ". " and the message.
     juce::String messageOf (juce::AlertWindow* alert)
     {
-        return alert == nullptr ? juce::String() : alert->getDescription().substring (alert->getName().length() + 2);
+        return alert == nullptr ? juce::String() : getAlertMessage (*alert);
     }
 
     // Stands in for the preset page: records the commands it receives and whether an alert was

@@ -5,6 +5,7 @@
 #include "app/ConstVar.h"
 #include "stores/DeviceFiles.h"
 #include "stores/DiskModel.h"
+#include "stores/LoadDisk.h"
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
 #include "support/StoresReset.h"
@@ -37,6 +38,30 @@ protected:
         files.sort();
         DiskModel::getInstance()->loadIRList (files);
     }
+
+    /** Loads the volume as the program does once it has appeared: the load's worker (volume
+        size, preview folder emptied, IR list with favourites), then the preset and order
+        files. Returns whether the worker found the device root; the sizes it measured are in
+        loadedFreeBytes and loadedTotalBytes. */
+    bool loadAsTheProgramDoes()
+    {
+        struct LoadOnly : public LoadDiskClient
+        {
+            void updateIRListContent() override {}
+        } client;
+
+        const std::atomic<bool> retryAllowed { true };
+        const auto found = LoadDisk::loadPedalData (client, retryAllowed, [] { return false; });
+        loadedFreeBytes = client.volumeFreeBytes.load();
+        loadedTotalBytes = client.volumeTotalBytes.load();
+
+        if (found)
+            presets().loadPresetFiles();
+
+        return found;
+    }
+
+    juce::int64 loadedFreeBytes = 0, loadedTotalBytes = 0;
 
     static PresetModel& presets()   { return *PresetModel::getInstance(); }
     static DiskModel& disk()        { return *DiskModel::getInstance(); }

@@ -178,7 +178,7 @@ void SimulatedPedalFirmware::handle (const juce::MemoryBlock& block)
 
         case 0x02:   // section header
         {
-            if (n != 20)
+            if (n != 21)
             {
                 ++refusalsSent;
                 reply (refusal);
@@ -188,8 +188,8 @@ void SimulatedPedalFirmware::handle (const juce::MemoryBlock& block)
             {
                 const std::lock_guard<std::mutex> sl (lock);
                 ReceivedSection s;
-                s.size = readNibbles (m + 3);
-                s.blockCount = readNibbles (m + 11);
+                s.size = readNibbles (m + 4);
+                s.blockCount = readNibbles (m + 12);
                 sections.push_back (s);
             }
             reply (acknowledgement);
@@ -263,7 +263,7 @@ bool SimulatedPedalFirmware::handleBlock (const juce::uint8* m, size_t n)
 
     const auto perBlock = (size_t) blockSize.load() * 2;
 
-    if (sections.empty() || n != 4 + perBlock + 3)
+    if (sections.empty() || n != perBlock + 8)
         return false;
 
     auto& s = sections.back();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+/** Where the gallery's PNG sheets go: <build folder>/gallery (made when missing). */
+juce::File galleryFolder();
+
+/**
+    A gallery sheet: labelled pictures laid out left to right, wrapped into rows, written as
+    one PNG into galleryFolder() for a person to look at.
+
+    Each page, dialog, menu or window gets a sheet per language: `<sheet>_en.png` and
+    `<sheet>_cn.png` (see galleryLanguages).
+*/
+class GallerySheet
+{
+public:
+    GallerySheet (juce::String title, int width);
+
+    /** Adds a picture with its caption. */
+    void add (const juce::String& caption, const juce::Image& image);
+
+    /** Adds a picture of w × h on the background, drawn by the function. */
+    void add (const juce::String& caption, int w, int h, juce::Colour background,
+              const std::function<void (juce::Graphics&)>& draw);
+
+    /** Adds a picture of the component (with its children) at its current size. */
+    void add (const juce::String& caption, juce::Component& component, juce::Colour background);
+
+    /** Writes the sheet as galleryFolder()/fileName; false when it could not be written. */
+    bool write (const juce::String& fileName) const;
+
+private:
+    struct Cell { juce::String caption; juce::Image image; };
+    juce::String title;
+    int width;
+    std::vector<Cell> cells;
+};
+
+/** The two languages of every sheet: the file-name suffix and whether it is English. */
+struct GalleryLanguage
+{
+    const char* suffix;
+    bool english;
+};
+
+extern const GalleryLanguage galleryLanguages[2];
+
+/** Shows the program in one language while it exists: installs that translation and sets
+    ConstVar's language flag; both are put back (no translation, English) afterwards. */
+class ScopedGalleryLanguage
+{
+public:
+    explicit ScopedGalleryLanguage (const GalleryLanguage& language);
+    ~ScopedGalleryLanguage();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ScopedGalleryLanguage)
+};

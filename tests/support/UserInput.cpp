@@ -1,0 +1,260 @@
+#include "support/UserInput.h"
+
+#include "app/MVAlertWindowLookAndFeel.h"
+#include "support/MessagePump.h"
+
+namespace userInput
+{
+
+namespace
+{
+    // Event times of their own: each gesture starts well after the last, so that separate
+    // clicks never read as a double click, whatever the test's speed.
+    juce::int64 nextEventTime (int gap)
+    {
+        static juce::int64 time = juce::Time::currentTimeMillis();
+        time = juce::jmax (time + gap, juce::Time::currentTimeMillis());
+        return time;
+    }
+
+    juce::ComponentPeer& peerOf (juce::Component& c)
+    {
+        auto* peer = c.getPeer();
+        jassert (peer != nullptr);  // the component must be showing in a window
+        return *peer;
+    }
+
+    juce::Point<float> inPeer (juce::Component& c, juce::Point<int> position)
+    {
+        auto& peer = peerOf (c);
+        const auto screen = c.localPointToGlobal (position.toFloat());
+        return peer.globalToLocal (screen);
+    }
+
+    void send (juce::Component& c, juce::Point<int> position, juce::ModifierKeys mods, juce::int64 time)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peerOf (c).handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer (c, position), mods,
+                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    // A window manager makes a clicked window the active one. Xvfb has none, and JUCE's pop-up
+    // menus close at once while no window of the process is active.
+    void activate (juce::Component& c)
+    {
+        if (juce::Process::isForegroundProcess())
+            return;
+
+        peerOf (c).grabFocus();
+        pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
+    }
+
+    void pressAndRelease (juce::Component& target, juce::Point<int> position, juce::ModifierKeys keys,
+                          int buttonFlag, int gap)
+    {
+        activate (target);
+        juce::Component::SafePointer<juce::Component> safe (&target);
+        const auto keyFlags = keys.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
+        const auto time = nextEventTime (gap);
+
+        send (target, position, juce::ModifierKeys (keyFlags), time);
+        send (target, position, juce::ModifierKeys (keyFlags | buttonFlag), time);
+
+        // The press may have closed the component's window (a menu item, a dialog button).
+        if (safe != nullptr && safe->getPeer() != nullptr)
+            send (target, position, juce::ModifierKeys (keyFlags), time + 1);
+
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    template <typename Predicate>
+    juce::Component* findShowing (juce::Component& root, Predicate&& matches)
+    {
+        if (! root.isShowing())
+            return nullptr;
+
+        if (matches (root))
+            return &root;
+
+        for (auto* child : root.getChildren())
+            if (auto* found = findShowing (*child, matches))
+                return found;
+
+        return nullptr;
+    }
+}
+
+void click (juce::Component& target, juce::ModifierKeys modifiers)
+{
+    click (target, target.getLocalBounds().getCentre(), modifiers);
+}
+
+void click (juce::Component& target, juce::Point<int> position, juce::ModifierKeys modifiers)
+{
+    pressAndRelease (target, position, modifiers, juce::ModifierKeys::leftButtonModifier, 1000);
+}
+
+void rightClick (juce::Component& target)
+{
+    rightClick (target, target.getLocalBounds().getCentre());
+}
+
+void rightClick (juce::Component& target, juce::Point<int> position)
+{
+    pressAndRelease (target, position, {}, juce::ModifierKeys::rightButtonModifier, 1000);
+}
+
+void doubleClick (juce::Component& target)
+{
+    doubleClick (target, target.getLocalBounds().getCentre());
+}
+
+void doubleClick (juce::Component& target, juce::Point<int> position)
+{
+    juce::Component::SafePointer<juce::Component> safe (&target);
+    pressAndRelease (target, position, {}, juce::ModifierKeys::leftButtonModifier, 1000);
+
+    if (safe != nullptr)
+        pressAndRelease (target, position, {}, juce::ModifierKeys::leftButtonModifier, 50);
+}
+
+void drag (juce::Component& from, juce::Point<int> fromPosition,
+           juce::Component& to, juce::Point<int> toPosition,
+           juce::ModifierKeys modifiers, int steps)
+{
+    activate (from);
+    const auto keyFlags = modifiers.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
+    const juce::ModifierKeys down (keyFlags | juce::ModifierKeys::leftButtonModifier);
+    auto time = nextEventTime (1000);
+
+    send (from, fromPosition, juce::ModifierKeys (keyFlags), time);
+    send (from, fromPosition, down, time);
+
+    // Positions along the way, all given in the source component's coordinates so that the
+    // events go through one peer.
+    const auto start = fromPosition.toFloat();
+    const auto end = from.getLocalPoint (&to, toPosition).toFloat();
+
+    for (int i = 1; i <= juce::jmax (1, steps); ++i)
+    {
+        const auto p = start + (end - start) * ((float) i / (float) juce::jmax (1, steps));
+        time += 20;
+        send (from, p.roundToInt(), down, time);
+        pumpPendingMessages();
+    }
+
+    send (from, end.roundToInt(), juce::ModifierKeys (keyFlags), time + 20);
+    juce::ModifierKeys::currentModifiers = {};
+    pumpPendingMessages();
+}
+
+void dropFiles (juce::Component& target, const juce::StringArray& files)
+{
+    dropFiles (target, target.getLocalBounds().getCentre(), files);
+}
+
+void dropFiles (juce::Component& target, juce::Point<int> position, const juce::StringArray& files)
+{
+    juce::ComponentPeer::DragInfo info;
+    info.files = files;
+    info.position = inPeer (target, position).roundToInt();
+
+    auto& peer = peerOf (target);
+    peer.handleDragMove (info);
+    peer.handleDragDrop (info);
+
+    // JUCE hands the files to the target on a later turn of the loop.
+    pumpPendingMessages();
+}
+
+void pressKey (juce::Component& target, const juce::KeyPress& key)
+{
+    juce::ModifierKeys::currentModifiers = key.getModifiers();
+    peerOf (target).handleKeyPress (key);
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+void typeText (juce::Component& target, const juce::String& text)
+{
+    for (auto c : text)
+        pressKey (target, juce::KeyPress ((int) c, {}, c));
+}
+
+//==============================================================================
+juce::Button* findButton (juce::Component& root, const juce::String& text)
+{
+    return dynamic_cast<juce::Button*> (findShowing (root, [&] (juce::Component& c)
+    {
+        auto* b = dynamic_cast<juce::Button*> (&c);
+        return b != nullptr && b->getButtonText() == text;
+    }));
+}
+
+juce::Component* findMenuItem (const juce::String& text)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        if (auto* window = desktop.getComponent (i))
+        {
+            // Menu items carry their text only through their accessibility title.
+            if (auto* found = findShowing (*window, [&] (juce::Component& c)
+                {
+                    auto* handler = c.getAccessibilityHandler();
+                    return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem
+                           && handler->getTitle() == text;
+                }))
+                return found;
+        }
+    }
+
+    return nullptr;
+}
+
+bool chooseMenuItem (const juce::String& text)
+{
+    juce::Component* item = nullptr;
+
+    if (! pumpMessagesUntil ([&] { item = findMenuItem (text); return item != nullptr; }))
+        return false;
+
+    // The item is highlighted by the mouse resting on it and chosen with the return key: a
+    // mouse release is only taken a while after the menu opened.
+    send (*item, item->getLocalBounds().getCentre(), {}, nextEventTime (1000));
+    pressKey (*item, juce::KeyPress (juce::KeyPress::returnKey));
+    return true;
+}
+
+juce::AlertWindow* findAlert()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+juce::String getAlertTitle (juce::AlertWindow& alert)
+{
+    if (auto* look = dynamic_cast<MVAlertWindowLookAndFeel*> (&alert.getLookAndFeel()))
+        return look->title;
+
+    return alert.getName();
+}
+
+juce::AlertWindow* waitForAlert()
+{
+    juce::AlertWindow* alert = nullptr;
+    pumpMessagesUntil ([&] { alert = findAlert(); return alert != nullptr && alert->isShowing(); });
+    return alert;
+}
+
+bool pressAlertButton (juce::AlertWindow& alert, const juce::String& text)
+{
+    if (auto* button = findButton (alert, text))
+    {
+        click (*button);
+        return true;
+    }
+
+    return false;
+}
+
+} // namespace userInput

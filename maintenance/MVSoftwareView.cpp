@@ -3,6 +3,7 @@
 #include "app/AppConstants.h"
 #include "app/AppProperties.h"
 #include "app/ConstVar.h"
+#include "app/LanguageStep.h"
 #include "app/SharedFonts.h"
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebLinks.h"
@@ -42,6 +43,9 @@ MVSoftwareView::MVSoftwareView()
     checkUpdateButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff808080));
     checkUpdateButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
     addAndMakeVisible (checkUpdateButton);
+
+    // A no-op after start-up, which has filled the language already.
+    runLanguageStep (StoredLanguage::leavesTheFlag);
 
     {
         auto properties = createAppProperties();

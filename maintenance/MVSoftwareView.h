@@ -4,6 +4,7 @@
 #include "app/MVTextButton.h"
 #include "app/NoBordsLookAndFeel.h"
 #include "maintenance/CheckUpdate.h"
+#include "maintenance/RechoosableComboBox.h"
 #include "maintenance/WebLinkButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,7 @@ public:
 
     //==============================================================================
     WebLinkButton aboutLink;
-    juce::ComboBox fontSizeBox, languageBox;
+    RechoosableComboBox fontSizeBox, languageBox;
     MVTextButton checkUpdateButton;
 
     /** The check behind "Check update". */

@@ -1,6 +1,7 @@
 #include "presets/LibraryDialogWindow.h"
 
 #include "app/ConstVar.h"
+#include "app/DeviceCheck.h"
 #include "stores/PresetModel.h"
 
 LibraryDialogWindow::LibraryDialogWindow (const juce::String& name, juce::Colour background, int requiredButtons)
@@ -62,12 +63,18 @@ void LibraryDialogWindow::closeLater()
 
 bool LibraryDialogWindow::checkPedalOrClose()
 {
-    if (ConstVar::getInstance()->findDeviceVolume() && PresetModel::getInstance()->isBankLoaded())
+    if (! PresetModel::getInstance()->isBankLoaded())
+    {
+        // The volume may be back already, but the records behind the dialog are not the pedal's.
+        ConstVar::getInstance()->getMVAlertWindow (TRANS ("Operation failed"),
+                                                   TRANS ("Connection error. Please restart the software."),
+                                                   { TRANS ("OK") }, nullptr, false);
+    }
+    else if (checkDeviceVolume())
+    {
         return true;
+    }
 
-    ConstVar::getInstance()->getMVAlertWindow (TRANS ("Operation failed"),
-                                               TRANS ("Connection error. Please restart the software."),
-                                               { TRANS ("OK") }, nullptr, false);
     closeLater();
     return false;
 }

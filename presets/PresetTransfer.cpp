@@ -1,5 +1,6 @@
 #include "presets/PresetTransfer.h"
 
+#include "app/FileNameRule.h"
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
 
@@ -107,7 +108,7 @@ void exportPresets (ExportJob& job, const std::function<void (double)>& setProgr
 
     for (const auto& name : job.names)
     {
-        if (name.containsAnyOf (forbiddenFileNameCharacters))
+        if (hasForbiddenFileNameCharacter (name))
         {
             job.nameError = true;
             job.badFileName = name + ".preset";
@@ -141,7 +142,7 @@ void exportPresets (ExportJob& job, const std::function<void (double)>& setProgr
 juce::String getResultMessage (const ExportJob& job)
 {
     if (job.nameError)
-        return job.badFileName + "\n" + TRANS ("File name cannot contain any of these characters: \\ / : * ? \" < > |");
+        return job.badFileName + "\n" + forbiddenFileNameMessage();
 
     if (job.writeFailed)
         return job.failedFileName + "\n" + TRANS ("Failed to export the file. Please check whether the file exists.");

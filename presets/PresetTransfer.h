@@ -72,7 +72,4 @@ namespace PresetTransfer
 
     /** The text of the alert that ends an export. */
     juce::String getResultMessage (const ExportJob& job);
-
-    /** The characters a preset name may not hold to become a file name. */
-    constexpr const char* forbiddenFileNameCharacters = "\\/:*?\"<>|";
 }

@@ -168,3 +168,42 @@ TEST_F (CheckUpdateUnderXvfb, FontSizeOutsideTheListSelectsNothing)
         EXPECT_EQ (page.fontSizeBox.getSelectedId(), juce::String (stored) == "abc" ? 1 : 0) << stored;
     }
 }
+
+TEST_F (CheckUpdateUnderXvfb, ChoosingTheLanguageAlreadySetStoresItAgain)
+{
+    createAppProperties()->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, "en");
+
+    MVSoftwareView page;
+    page.setBounds (100, 100, 750, 420);
+    page.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    page.setVisible (true);
+    EXPECT_EQ (page.languageBox.getSelectedId(), 2);
+
+    // The value goes behind the page's back: only a second store brings it back.
+    createAppProperties()->getUserSettings()->removeValue (SETTINGS_KEY_LANGUAGE);
+
+    for (const auto& dismiss : { true, false })
+    {
+        page.languageBox.showPopup();
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { menu = juce::Component::getCurrentlyModalComponent(); return menu != nullptr; }));
+
+        // The menu opens on the selected item: return chooses it again, escape chooses nothing.
+        menu->keyPressed (juce::KeyPress (dismiss ? juce::KeyPress::escapeKey : juce::KeyPress::returnKey));
+
+        if (dismiss)
+        {
+            ASSERT_TRUE (waitUntilNothingIsOpen());
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return page.languageBox.getSelectedId() == 2; })) << "a dismissed menu keeps the selection";
+            EXPECT_FALSE (createAppProperties()->getUserSettings()->containsKey (SETTINGS_KEY_LANGUAGE)) << "and stores nothing";
+        }
+        else
+        {
+            const auto alert = waitForAlert();
+            EXPECT_EQ (alert.message, "Please restart this app to change language.");
+            EXPECT_EQ (createAppProperties()->getUserSettings()->getValue (SETTINGS_KEY_LANGUAGE), "en");
+            EXPECT_EQ (page.languageBox.getSelectedId(), 2);
+            press (alert, "OK");
+        }
+    }
+}

@@ -10,7 +10,6 @@
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebLinks.h"
 #include "stores/DeviceFiles.h"
-#include "support/AlertText.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/PedalVolume.h"
@@ -107,7 +106,7 @@ protected:
         if (auto* look = dynamic_cast<MVAlertWindowLookAndFeel*> (&alert.window->getLookAndFeel()))
             alert.title = look->title;
 
-        alert.message = getAlertMessage (*alert.window);
+        alert.message = alert.window->getDescription();   // the program's alerts describe themselves by their message
 
         for (auto* child : alert.window->getChildren())
             if (auto* button = dynamic_cast<juce::TextButton*> (child))

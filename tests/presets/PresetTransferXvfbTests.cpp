@@ -13,7 +13,6 @@
 
 namespace
 {
-    // An alert's message: its description is its name, ". " and the message.
     juce::String messageOf (juce::AlertWindow* alert)
     {
         return alert == nullptr ? juce::String() : getAlertMessage (*alert);

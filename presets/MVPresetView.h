@@ -12,6 +12,9 @@
 class MVPresetTreeView;
 
 //==============================================================================
+class ImportPresetProgressWindow;
+class ExportPresetProgressWindow;
+
 /**
     The preset library page: "Import Preset", "Export Preset", the search field, the "ID" /
     "Preset Name" strip and the tree of the 200 preset rows.
@@ -81,6 +84,15 @@ public:
 
     /** The export dialog for the chosen folder, with these display positions ticked. */
     void showExportPresetWindowWindow (juce::File folder, juce::Array<int> rows);
+
+    /** The import's progress window while it runs, else null. Not owned. */
+    ImportPresetProgressWindow* importProgressWindow = nullptr;
+
+    /** The export's progress window while it runs, else null. Not owned. */
+    ExportPresetProgressWindow* exportProgressWindow = nullptr;
+
+    /** The most ".preset" files one import takes: one per preset position. */
+    static constexpr int maxImportFiles = 200;
 
     // End of import and export
     //==============================================================================

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /**
     An image button with two images and a state flag (play/pause, ticked/unticked). A click
     does not toggle it: the owner's click handler calls setState (! state) and acts on it.
@@ -26,6 +28,11 @@ public:
 
     /** Shown while `state` is true; a new image shows from the next setState. */
     juce::Image onImage;
+
+    /** An action that takes a flag, for owners that decide themselves when the button acts
+        (the IR list's row menu button: whether several rows are selected). The button never
+        calls it. */
+    std::function<void (bool)> onClickWithFlag;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MVImageButton)

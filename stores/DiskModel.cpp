@@ -1,11 +1,13 @@
 #include "stores/DiskModel.h"
 
 #include "app/ConstVar.h"
+#include "platform/FilePatterns.h"
 #include "platform/UserFolders.h"
 #include "stores/DeviceFiles.h"
 #include "stores/DeviceRoot.h"
 #include "stores/HrirHeader.h"
 #include "stores/HrirCodec.h"
+#include "stores/IRCodecLock.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -38,6 +40,7 @@ namespace
         return 4.0 * (double) header.getLengthInFrames() / divisor;
     }
 
+    // Caller holds the IR list lock.
     void adjustSelectedRowForRemoval (int removedIndex)
     {
         auto* constants = ConstVar::getInstance();
@@ -71,10 +74,59 @@ bool DiskModel::emptyIRPreviewCache()
     return folder.createDirectory().wasOk();
 }
 
+juce::File DiskModel::getPreviewFile (int32_t id, const juce::String& name)
+{
+    // The id keeps apart two IRs that had the same name at different times; the name keeps the
+    // file's name what the waveform view shows. Names come from file names, so they hold no
+    // separator and the preview stays in its folder.
+    const auto idFolder = juce::String::toHexString ((juce::uint32) id).paddedLeft ('0', 8);
+    return getIRPreviewCache().getChildFile (idFolder).getChildFile (name + ".wav");
+}
+
 juce::File DiskModel::getPreviewFile (const juce::File& irFile)
 {
-    // The name comes from a file name, so it holds no separator: the preview stays in the folder.
-    return getIRPreviewCache().getChildFile (irFile.getFileNameWithoutExtension() + ".wav");
+    int32_t id = 0;
+    readIRId (irFile, id);
+    return getPreviewFile (id, irFile.getFileNameWithoutExtension());
+}
+
+juce::File DiskModel::getPreviewFile (const IRInfo& entry)
+{
+    return getPreviewFile (entry.id, juce::File (entry.path).getFileNameWithoutExtension());
+}
+
+bool DiskModel::readIRId (const juce::File& irFile, int32_t& id)
+{
+    if (irFile.getFullPathName().isEmpty())
+        return false;
+
+    juce::FileInputStream in (irFile);
+    uint8_t word[4] = {};
+
+    if (! in.openedOk() || in.read (word, 4) != 4)
+        return false;
+
+    id = (int32_t) juce::ByteOrder::littleEndianInt (word);
+    return true;
+}
+
+int DiskModel::decodePreview (const juce::File& irFile, const juce::File& wav)
+{
+    // The codec runs one decode at a time; a decode that waited may find its preview made.
+    const IRCodecLock lock;
+
+    if (wav.existsAsFile())
+        return 0;
+
+    wav.getParentDirectory().createDirectory();
+
+    if (hrirToWav (irFile.getFullPathName().toRawUTF8(), wav.getFullPathName().toRawUTF8()) != 0)
+    {
+        std::printf ("can't open read file %s\n", irFile.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    return 0;
 }
 
 juce::File DiskModel::getIRFolder()
@@ -89,7 +141,17 @@ juce::Array<juce::File> DiskModel::listIRFiles()
     if (! folder.isDirectory())
         return {};
 
-    return folder.findChildFiles (juce::File::findFiles, false, "*.hrir");
+    auto files = folder.findChildFiles (juce::File::findFiles, false, platform::anyCaseWildcard ("*.hrir"));
+    sortByPath (files);
+    return files;
+}
+
+void DiskModel::sortByPath (juce::Array<juce::File>& files)
+{
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    });
 }
 
 double DiskModel::roundLength (double seconds)
@@ -105,31 +167,105 @@ double DiskModel::limitLength (double seconds, int channels)
 }
 
 //==============================================================================
+juce::Array<IRInfo> DiskModel::getIRListCopy() const
+{
+    const juce::ScopedLock sl (irListLock);
+    return irList;
+}
+
+int DiskModel::getNumIRs() const
+{
+    const juce::ScopedLock sl (irListLock);
+    return irList.size();
+}
+
+bool DiskModel::getIR (int index, IRInfo& entry) const
+{
+    const juce::ScopedLock sl (irListLock);
+
+    if (! juce::isPositiveAndBelow (index, irList.size()))
+        return false;
+
+    entry = irList.getReference (index);
+    return true;
+}
+
+void DiskModel::swapIRList (juce::Array<IRInfo>& newList)
+{
+    const juce::ScopedLock sl (irListLock);
+    irList.swapWith (newList);
+}
+
+bool DiskModel::setIR (int index, const IRInfo& entry)
+{
+    const juce::ScopedLock sl (irListLock);
+
+    if (! juce::isPositiveAndBelow (index, irList.size()))
+        return false;
+
+    irList.set (index, entry);
+    return true;
+}
+
+void DiskModel::appendIR (const IRInfo& entry)
+{
+    const juce::ScopedLock sl (irListLock);
+    irList.add (entry);
+}
+
+void DiskModel::clearIRList()
+{
+    const juce::ScopedLock sl (irListLock);
+    irList.clearQuick();
+}
+
+bool DiskModel::isFavouriteId (int32_t id) const
+{
+    const juce::ScopedLock sl (irListLock);
+
+    for (const auto& entry : favourites)
+        if (entry.getId() == id)
+            return true;
+
+    return false;
+}
+
+//==============================================================================
+bool DiskModel::readEntry (const juce::File& file, IRInfo& entry)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return false;
+
+    // A file shorter than its header is listed with what it holds; the rest reads as 0.
+    juce::uint8 stored[hrirHeaderBytes] = {};
+    in.read (stored, sizeof (stored));
+    const auto header = HrirHeader::fromStoredBytes (stored);
+
+    entry.path = file.getFullPathName();
+    entry.name = file.getFileNameWithoutExtension();
+    entry.id = (int32_t) getStoredIRId (stored);
+    entry.channels = header.channels;
+    entry.lengthSeconds = (float) limitLength (roundLength (headerLengthSeconds (header)), entry.channels);
+    return true;
+}
+
 void DiskModel::loadIRList (const juce::Array<juce::File>& files)
 {
-    irList.clearQuick();
+    // Built aside and swapped in, so that the page never paints a half-read list.
+    juce::Array<IRInfo> newList;
+    newList.ensureStorageAllocated (files.size());
 
     for (const auto& file : files)
     {
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            continue;
-
-        // A file shorter than its header is listed with what it holds; the rest reads as 0.
-        juce::uint8 stored[hrirHeaderBytes] = {};
-        in.read (stored, sizeof (stored));
-        const auto header = HrirHeader::fromStoredBytes (stored);
-
         IRInfo entry;
-        entry.path = file.getFullPathName();
-        entry.name = file.getFileNameWithoutExtension();
-        entry.id = (int32_t) getStoredIRId (stored);
-        entry.channels = header.channels;
-        entry.lengthSeconds = (float) limitLength (roundLength (headerLengthSeconds (header)), entry.channels);
-        irList.add (entry);
+
+        if (readEntry (file, entry))
+            newList.add (entry);
     }
 
+    swapIRList (newList);
     readFavouritesFile();
 }
 
@@ -148,15 +284,17 @@ bool DiskModel::readFavouritesFile()
     const auto held = juce::jmax (0, ((int) data.getSize() - favouritesHeaderBytes) / 32);
     const auto count = juce::jlimit (0, juce::jmin (held, (int) maxFavourites), stored);
 
-    favourites.clearQuick();
+    juce::Array<FavouriteEntry> read;
 
     for (int i = 0; i < count; ++i)
     {
         FavouriteEntry entry;
         std::memcpy (entry.bytes, bytes + favouritesHeaderBytes + 32 * i, 32);
-        favourites.add (entry);
+        read.add (entry);
     }
 
+    const juce::ScopedLock sl (irListLock);
+    favourites.swapWith (read);
     favouriteCount = favourites.size();
     return true;
 }
@@ -167,11 +305,15 @@ bool DiskModel::writeFavouritesFile()
         return false;
 
     juce::MemoryOutputStream out;
-    out.writeInt (favouriteCount);
-    out.writeRepeatedByte (0, 12);
 
-    for (const auto& entry : favourites)
-        out.write (entry.bytes, sizeof (entry.bytes));
+    {
+        const juce::ScopedLock sl (irListLock);
+        out.writeInt (favouriteCount);
+        out.writeRepeatedByte (0, 12);
+
+        for (const auto& entry : favourites)
+            out.write (entry.bytes, sizeof (entry.bytes));
+    }
 
     // The new file is complete on the device before it takes the old one's place.
     return DeviceFiles::replaceWhole (favouritesFile(), out.getData(), out.getDataSize());
@@ -179,17 +321,21 @@ bool DiskModel::writeFavouritesFile()
 
 bool DiskModel::setFavourite (bool favourite, int index)
 {
-    if (! juce::isPositiveAndBelow (index, irList.size()))
+    IRInfo listed;
+
+    if (! getIR (index, listed) || listed.path.isEmpty())
         return false;
 
-    juce::FileInputStream in { juce::File (irList.getReference (index).path) };
+    juce::FileInputStream in { juce::File (listed.path) };
 
-    if (irList.getReference (index).path.isEmpty() || ! in.openedOk())
+    if (! in.openedOk())
         return false;
 
     FavouriteEntry entry;
     in.read (entry.bytes, sizeof (entry.bytes));
     const auto id = entry.getId();
+
+    const juce::ScopedLock sl (irListLock);
 
     if (favourite)
     {
@@ -219,18 +365,15 @@ std::unique_ptr<juce::AudioFormatReader> DiskModel::openPreview (const juce::Fil
     if (irFile.getFullPathName().isEmpty())
         return nullptr;
 
-    wav = getPreviewFile (irFile);
+    int32_t id = 0;
 
-    if (! wav.existsAsFile())
-    {
-        getIRPreviewCache().createDirectory();
+    if (! readIRId (irFile, id))
+        return nullptr;
 
-        if (hrirToWav (irFile.getFullPathName().toRawUTF8(), wav.getFullPathName().toRawUTF8()) != 0)
-        {
-            std::printf ("can't open read file %s\n", irFile.getFullPathName().toRawUTF8());
-            return nullptr;
-        }
-    }
+    wav = getPreviewFile (id, irFile.getFileNameWithoutExtension());
+
+    if (decodePreview (irFile, wav) != 0)
+        return nullptr;
 
     juce::WavAudioFormat format;
     return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (wav.createInputStream().release(), true));
@@ -259,25 +402,38 @@ int DiskModel::getIRChannels (const juce::File& irFile)
     return reader != nullptr ? (int) reader->numChannels : 0;
 }
 
-void DiskModel::addIR (const juce::File& irFile)
+bool DiskModel::makeEntryFromPreview (const juce::File& irFile, IRInfo& entry)
 {
-    juce::FileInputStream in (irFile);
+    int32_t id = 0;
 
-    if (irFile.getFullPathName().isEmpty() || ! in.openedOk())
-        return;
+    if (! readIRId (irFile, id))
+        return false;
 
-    uint8_t word[4] = {};
-    in.read (word, 4);
-
-    IRInfo entry;
+    auto* disk = getInstance();
     entry.path = irFile.getFullPathName();
     entry.name = irFile.getFileNameWithoutExtension();
-    entry.id = (int32_t) juce::ByteOrder::littleEndianInt (word);
-    entry.channels = getIRChannels (irFile);
-    entry.lengthSeconds = (float) limitLength (getIRLengthSeconds (irFile), entry.channels);
-    irList.add (entry);
+    entry.id = id;
+    entry.channels = disk->getIRChannels (irFile);
+    entry.lengthSeconds = (float) limitLength (disk->getIRLengthSeconds (irFile), entry.channels);
+    return true;
+}
 
-    removeDuplicateIRs (entry.id, irList.size() - 1, entry.path);
+void DiskModel::addIR (const juce::File& irFile)
+{
+    IRInfo entry;
+
+    if (! makeEntryFromPreview (irFile, entry))
+        return;
+
+    int index = 0;
+
+    {
+        const juce::ScopedLock sl (irListLock);
+        irList.add (entry);
+        index = irList.size() - 1;
+    }
+
+    removeDuplicateIRs (entry.id, index, entry.path);
 }
 
 void DiskModel::removeEntryAt (int index)
@@ -288,28 +444,45 @@ void DiskModel::removeEntryAt (int index)
 
 void DiskModel::removeDuplicateIRs (int32_t id, int keepIndex, const juce::String& keepPath)
 {
-    std::vector<int> duplicates;
+    juce::StringArray filesToDelete;
 
-    for (int i = 0; i < irList.size(); ++i)
-        if (i != keepIndex && irList.getReference (i).id == id)
-            duplicates.push_back (i);
-
-    // Highest first, so that each index still names the entry it was collected for.
-    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it)
     {
-        const auto path = irList.getReference (*it).path;
+        const juce::ScopedLock sl (irListLock);
+        std::vector<int> duplicates;
 
-        if (path != keepPath && path.isNotEmpty())
-            juce::File (path).deleteFile();
+        for (int i = 0; i < irList.size(); ++i)
+            if (i != keepIndex && irList.getReference (i).id == id)
+                duplicates.push_back (i);
 
-        removeEntryAt (*it);
+        // Highest first, so that each index still names the entry it was collected for.
+        for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it)
+        {
+            const auto path = irList.getReference (*it).path;
+
+            if (path != keepPath && path.isNotEmpty())
+                filesToDelete.add (path);
+
+            removeEntryAt (*it);
+        }
     }
+
+    for (const auto& path : filesToDelete)
+        juce::File (path).deleteFile();
+
+    // Which files are gone is found outside the lock; the entries are then removed by path.
+    juce::StringArray gone;
+
+    for (const auto& entry : getIRListCopy())
+        if (entry.path.isNotEmpty() && ! juce::File (entry.path).existsAsFile())
+            gone.add (entry.path);
+
+    const juce::ScopedLock sl (irListLock);
 
     for (int i = irList.size(); --i >= 0;)
     {
         const auto& path = irList.getReference (i).path;
 
-        if (path.isEmpty() || ! juce::File (path).existsAsFile())
+        if (path.isEmpty() || gone.contains (path))
             removeEntryAt (i);
     }
 }
@@ -324,6 +497,8 @@ void DiskModel::removeIRs (const juce::StringArray& paths)
 //==============================================================================
 void DiskModel::sortIRList (int mode)
 {
+    const juce::ScopedLock sl (irListLock);
+
     if (irList.size() < 2)
         return;
 

@@ -68,8 +68,11 @@ private:
     The IR store: the list of the IRs on the pedal's volume, the favourite IRs with their file
     "SYS/FavIR.bin", and whether the pedal's volume is mounted.
 
-    There is one per process, made on first use and deleted at shut-down. It has no lock: it is
-    used by one progress window's worker at a time or on the message thread (see StoreWorkGate).
+    There is one per process, made on first use and deleted at shut-down. One progress window's
+    worker at a time changes it (see StoreWorkGate) while the IR page paints from it, so every
+    change of irList, and of ConstVar::selectedIRRow that follows one, holds irListLock; the
+    message thread copies what it shows under the same lock. The lock is held only for the
+    change or the copy itself, never across file work.
 */
 class DiskModel : public juce::DeletedAtShutdown
 {
@@ -80,8 +83,36 @@ public:
     JUCE_DECLARE_SINGLETON (DiskModel, false)
 
     //==============================================================================
-    /** The IR list, in display order. */
+    /** The IR list, in display order. Change it only while holding irListLock; read it from
+        another thread than the one changing it only under the lock (or through the copies
+        below). */
     juce::Array<IRInfo> irList;
+
+    /** Guards irList and ConstVar::selectedIRRow. Recursive; held briefly: take what you need
+        and let go before any file work or waiting. */
+    juce::CriticalSection irListLock;
+
+    /** A copy of the whole list, taken under the lock. */
+    juce::Array<IRInfo> getIRListCopy() const;
+
+    /** The number of entries, read under the lock. */
+    int getNumIRs() const;
+
+    /** A copy of entry index, taken under the lock; false (entry untouched) when there is no
+        such entry. */
+    bool getIR (int index, IRInfo& entry) const;
+
+    /** Replaces the whole list at once under the lock (a load builds its list first). */
+    void swapIRList (juce::Array<IRInfo>& newList);
+
+    /** Overwrites entry index under the lock; false when there is no such entry. */
+    bool setIR (int index, const IRInfo& entry);
+
+    /** Appends an entry under the lock, as it is (no duplicate removal). */
+    void appendIR (const IRInfo& entry);
+
+    /** Whether a favourite has this id, read under the lock. */
+    bool isFavouriteId (int32_t id) const;
 
     /** The number of entries in favourites, as stored in the favourites file. */
     int favouriteCount = 0;
@@ -103,6 +134,11 @@ public:
 
     /** Appends an IR just copied onto the volume and removes duplicates of it. */
     void addIR (const juce::File& irFile);
+
+    /** The entry an IR file gives when its preview is measured: path, name, id (its first
+        word), channels and length from the preview WAV (decoded when missing), the length
+        limited to what the pedal holds. False when the file cannot be opened. */
+    static bool makeEntryFromPreview (const juce::File& irFile, IRInfo& entry);
 
     /** The IR's length in seconds from its preview WAV (made when missing); 0 on failure. */
     double getIRLengthSeconds (const juce::File& irFile);
@@ -133,7 +169,7 @@ public:
     void removeIRs (const juce::StringArray& paths);
 
     /** Empties the list: the pedal's volume has gone. Favourites are kept. */
-    void clearIRList()   { irList.clearQuick(); }
+    void clearIRList();
 
     //==============================================================================
     /** The folder of the IRs' preview WAVs: a folder of this program's own in the user's cache
@@ -143,15 +179,34 @@ public:
     /** Deletes the preview folder with what it holds and makes it again, empty. */
     static bool emptyIRPreviewCache();
 
-    /** The preview WAV of an IR file: its name without extension, ".wav", in the preview folder. */
+    /** The preview WAV of an IR: "<id as 8 hex digits>/<name>.wav" in the preview folder, so
+        that another IR taking a previewed name never finds the old IR's preview. */
+    static juce::File getPreviewFile (int32_t id, const juce::String& name);
+
+    /** The preview WAV of an IR file, keyed by the id in its first word (0 when it cannot be
+        read) and its name without extension. */
     static juce::File getPreviewFile (const juce::File& irFile);
+
+    /** The preview WAV of a list entry: its id and the name of its path. */
+    static juce::File getPreviewFile (const IRInfo& entry);
+
+    /** Decodes an IR file into its preview WAV unless the WAV is there already (made by an
+        earlier decode, perhaps one this call waited for): one decode runs at a time. 0 when the
+        WAV is there, otherwise 1, having printed the line naming the IR file. */
+    static int decodePreview (const juce::File& irFile, const juce::File& wav);
+
+    /** The id of an IR file: its first 32-bit word as stored; false when it cannot be read. */
+    static bool readIRId (const juce::File& irFile, int32_t& id);
 
     /** The pedal's "IRFiles" folder under the device root. */
     static juce::File getIRFolder();
 
-    /** The ".hrir" files directly in the pedal's "IRFiles" folder, in the order the file
-        system gives them. */
+    /** The ".hrir" files directly in the pedal's "IRFiles" folder, with the extension in any
+        letter case, sorted by full path ignoring case. */
     static juce::Array<juce::File> listIRFiles();
+
+    /** Sorts files by full path ignoring case (within one folder: by name). */
+    static void sortByPath (juce::Array<juce::File>& files);
 
     /** Length in seconds as the list shows it: rounded to milliseconds, at least 0.01. */
     static double roundLength (double seconds);
@@ -163,6 +218,9 @@ private:
     /** Opens the IR's preview WAV for reading, decoding it into the preview cache first when it
         is not there yet; null when it cannot be made or read. */
     static std::unique_ptr<juce::AudioFormatReader> openPreview (const juce::File& irFile, juce::File& wav);
+
+    /** Reads the entry for a file (no lock taken); false when it cannot be opened. */
+    static bool readEntry (const juce::File& file, IRInfo& entry);
 
     bool readFavouritesFile();
     bool writeFavouritesFile();

@@ -241,8 +241,11 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
         if (job.currentSource.getFileExtension().equalsIgnoreCase (".hrir"))
         {
-            const auto preview = DiskModel::getPreviewFile (job.currentDestination);
-            DiskModel::getIRPreviewCache().createDirectory();
+            // The copy keeps the source's id, so its preview is the destination's.
+            int32_t sourceId = 0;
+            DiskModel::readIRId (job.currentSource, sourceId);
+            const auto preview = DiskModel::getPreviewFile (sourceId, job.currentDestination.getFileNameWithoutExtension());
+            preview.getParentDirectory().createDirectory();
 
             if (hrirToWav (sourcePath.toRawUTF8(), preview.getFullPathName().toRawUTF8()) != 0)
             {
@@ -358,19 +361,15 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
     if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (row, disk->irList.size()))
     {
         const auto file = job.currentDestination;
-        juce::FileInputStream in (file);
-        uint8_t word[4] = {};
+        IRInfo entry;
 
-        if (in.openedOk())
-            in.read (word, 4);
+        if (! DiskModel::makeEntryFromPreview (file, entry))
+        {
+            entry.path = file.getFullPathName();
+            entry.name = file.getFileNameWithoutExtension();
+        }
 
-        auto& entry = disk->irList.getReference (row);
-        entry.path = file.getFullPathName();
-        entry.name = file.getFileNameWithoutExtension();
-        entry.id = (int32_t) juce::ByteOrder::littleEndianInt (word);
-        entry.channels = disk->getIRChannels (file);
-        entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (file), entry.channels);
-
+        disk->setIR (row, entry);
         disk->removeDuplicateIRs (entry.id, row, file.getFullPathName());
 
         // The presets on the pedal keep the old name unless the bank is saved: that is the

@@ -97,10 +97,7 @@ bool LoadDisk::loadPedalData (LoadDiskClient& page, const std::atomic<bool>& ret
                 files.remove (i);
         }
 
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-        {
-            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-        });
+        DiskModel::sortByPath (files);
 
         DiskModel::emptyIRPreviewCache();
         DiskModel::getInstance()->loadIRList (files);

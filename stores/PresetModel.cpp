@@ -561,7 +561,7 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     entry.id = irId;
     entry.channels = disk->getIRChannels (target);
     entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (target), entry.channels);
-    disk->irList.add (entry);
+    disk->appendIR (entry);
     irFiles.add (irId, target);
 
     return storeAndSave (record);

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // The preview, then the entry made from it as an added IR gets it.
     const auto preview = DiskModel::getPreviewFile (file);
-    DiskModel::getIRPreviewCache().createDirectory();
+    preview.getParentDirectory().createDirectory();
     preview.deleteFile();
     const auto decoded = hrirToWav (file.getFullPathName().toRawUTF8(), preview.getFullPathName().toRawUTF8());
 

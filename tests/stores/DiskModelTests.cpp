@@ -230,3 +230,59 @@ TEST_F (StoresTest, ThePreviewCacheIsTheProgramsOwnFolder)
     EXPECT_TRUE (DiskModel::getIRPreviewCache().isAChildOf (platform::getCacheFolder()));
     documentsIRs.deleteRecursively();
 }
+
+TEST_F (StoresTest, TheIRListingTakesTheExtensionInAnyCaseAndSortsByName)
+{
+    volume->addIR ("delta", 1, 0.5, 1);
+    volume->addIR ("Alpha", 1, 0.5, 2);
+    volume->getIRFolder().getChildFile ("Alpha.hrir").moveFileTo (volume->getIRFolder().getChildFile ("Alpha.HRIR"));
+    volume->addIR ("charlie", 1, 0.5, 3);
+    volume->getIRFolder().getChildFile ("charlie.hrir").moveFileTo (volume->getIRFolder().getChildFile ("charlie.Hrir"));
+    volume->addIR ("Bravo", 1, 0.5, 4);
+    volume->getIRFolder().getChildFile ("notes.txt").replaceWithText ("not an IR");
+    volume->getIRFolder().getChildFile ("sub.hrir").createDirectory();
+
+    juce::StringArray listed;
+    for (const auto& file : DiskModel::listIRFiles())
+        listed.add (file.getFileName());
+
+    EXPECT_EQ (listed.joinIntoString ("|"), "Alpha.HRIR|Bravo.hrir|charlie.Hrir|delta.hrir");
+}
+
+TEST_F (StoresTest, AnIRTakingAPreviewedNameGetsItsOwnPreview)
+{
+    // Measured once as a short stereo IR, then replaced under the same name by a long mono one.
+    const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
+    EXPECT_EQ (disk().getIRChannels (hall), 2);
+    const auto shortLength = disk().getIRLengthSeconds (hall);
+    const auto oldPreview = DiskModel::getPreviewFile (hall);
+    ASSERT_TRUE (oldPreview.existsAsFile());
+
+    ASSERT_TRUE (hall.deleteFile());
+    volume->addIR ("Hall", 1, 4.0, 2);
+
+    EXPECT_NE (DiskModel::getPreviewFile (hall), oldPreview);
+    EXPECT_EQ (DiskModel::getPreviewFile (hall).getFileName(), "Hall.wav");
+    EXPECT_EQ (disk().getIRChannels (hall), 1);
+    EXPECT_GT (disk().getIRLengthSeconds (hall), shortLength + 1.0);
+
+    disk().addIR (hall);
+    ASSERT_EQ (disk().getNumIRs(), 1);
+    EXPECT_EQ (disk().irList[0].channels, 1);
+    EXPECT_GT (disk().irList[0].lengthSeconds, shortLength + 1.0);
+    EXPECT_EQ (disk().irList[0].id, PedalVolume::readId (hall));
+}
+
+TEST_F (StoresTest, ThePreviewKeyOfAnEntryIsItsIdAndTheNameOfItsPath)
+{
+    IRInfo info;
+    info.path = volume->getIRFolder().getChildFile ("Room.hrir").getFullPathName();
+    info.name = "Shown differently";
+    info.id = (int32_t) 0xfedc0012;
+
+    const auto preview = DiskModel::getPreviewFile (info);
+    EXPECT_EQ (preview.getFileName(), "Room.wav");
+    EXPECT_EQ (preview.getParentDirectory().getFileName(), "fedc0012");
+    EXPECT_EQ (preview.getParentDirectory().getParentDirectory(), DiskModel::getIRPreviewCache());
+    EXPECT_EQ (DiskModel::getPreviewFile (7, "Room").getParentDirectory().getFileName(), "00000007");
+}

@@ -8,6 +8,7 @@ void resetStoresForTesting()
 {
     PresetModel::getInstance()->resetForTesting();
     auto* disk = DiskModel::getInstance();
+    const juce::ScopedLock sl (disk->irListLock);
     disk->irList.clear();
     disk->favourites.clear();
     disk->favouriteCount = 0;

@@ -4,6 +4,7 @@
 #include "app/DeviceCheck.h"
 #include "link/FirmwareManager.h"
 #include "link/MIDIManager.h"
+#include "maintenance/BackupActions.h"
 #include "maintenance/FirmwareUpdate.h"
 #include "maintenance/MaintenanceFolders.h"
 #include "maintenance/VersionsManager.h"
@@ -59,10 +60,18 @@ MVFirmwareView::MVFirmwareView()
 
     updateNowButton.onClick = [this] { updateNow(); };
 
-    // "Check update", "Save Backup" and "Load Backup" get their actions from the maintenance pages.
-    checkUpdateButton.onClick = [] {};
-    saveBackupButton->onClick = [] {};
-    loadBackupButton->onClick = [] {};
+    checkUpdateButton.onClick = [this] { checkUpdate.start(); };
+
+    saveBackupButton->onClick = [this]
+    {
+        BackupActions::saveBackupClicked ([page = juce::Component::SafePointer<MVFirmwareView> (this)]
+        {
+            if (page != nullptr)
+                page->updateBackupTime();
+        });
+    };
+
+    loadBackupButton->onClick = [this] { BackupActions::loadBackupClicked (*loadBackupButton); };
 
     loadBackupButton->setEnabled (MaintenanceFolders::getBackupFolder().isDirectory());
 }

@@ -3,6 +3,7 @@
 #include "app/ButtonLookAndFeel.h"
 #include "app/FileChooseLookAndFeel.h"
 #include "app/MVTextButton.h"
+#include "maintenance/CheckUpdate.h"
 #include "maintenance/WebLinkButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -58,6 +59,9 @@ public:
 
     /** The pedal's firmware version as it reported it; the main component writes it. */
     juce::String currentFirmwareText;
+
+    /** The check behind "Check update" (firmware). */
+    CheckUpdate checkUpdate { false };
 
 private:
     void updateNow();

@@ -30,7 +30,7 @@ MVExportIR::~MVExportIR()
 
 int MVExportIR::getNumRows()
 {
-    return presetMode ? 200 : DiskModel::getInstance()->irList.size();
+    return presetMode ? 200 : DiskModel::getInstance()->getNumIRs();
 }
 
 juce::String MVExportIR::getCountText() const
@@ -43,8 +43,8 @@ juce::String MVExportIR::getRowName (int row)
     if (presetMode)
         return PresetTransfer::presetNameAt (row);
 
-    const auto& irList = DiskModel::getInstance()->irList;
-    return juce::isPositiveAndBelow (row, irList.size()) ? irList.getReference (row).name : juce::String();
+    IRInfo entry;
+    return DiskModel::getInstance()->getIR (row, entry) ? entry.name : juce::String();
 }
 
 void MVExportIR::updateSelectionState()

@@ -574,13 +574,12 @@ IRIdIndex IRIdIndex::ofVolume()
 
     for (const auto& file : DiskModel::listIRFiles())
     {
-        juce::FileInputStream in (file);
-        uint8_t word[4] = {};
+        int32_t id = 0;
 
         // An unreadable file is left out rather than ending the listing: an IR with the same
         // id further on is still found.
-        if (in.openedOk() && in.read (word, 4) == 4)
-            index.add ((int32_t) juce::ByteOrder::littleEndianInt (word), file);
+        if (DiskModel::readIRId (file, id))
+            index.add (id, file);
     }
 
     return index;

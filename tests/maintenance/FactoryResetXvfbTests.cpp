@@ -1,5 +1,6 @@
 // Real windows: run under Xvfb (the test command does). Skipped without a display.
 
+#include "maintenance/BackupActions.h"
 #include "maintenance/DeviceBackup.h"
 #include "maintenance/FactoryArchive.h"
 #include "maintenance/FactoryResetProgressWindow.h"
@@ -303,4 +304,49 @@ TEST_F (FactoryResetUnderXvfb, ResizingMovesNothingAndTheManualOpens)
     page->manualButton->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return openedPages.size() == 1; }));
     EXPECT_EQ (openedPages[0], server.getBaseAddress() + "/support/1");
+}
+
+TEST_F (FactoryResetUnderXvfb, SaveAndLoadBackupAskFirstAndLoadBackupNeedsItsButton)
+{
+    int saved = 0;
+    BackupActions::saveBackupClicked ([&] { ++saved; });
+    auto alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Save Backup");
+    EXPECT_EQ (alert.message, "About to back up the current device data?");
+    press (alert, "Cancel");
+    EXPECT_TRUE (waitUntilNothingIsOpen());
+    EXPECT_FALSE (MaintenanceFolders::getBackupFolder().exists());
+
+    BackupActions::saveBackupClicked ([&] { ++saved; });
+    press (waitForAlert(), "OK");
+    alert = waitForAlert();
+    EXPECT_EQ (alert.message, "Save the backup successfully.");
+    EXPECT_EQ (saved, 1);
+    press (alert, "OK");
+
+    // A disabled "Load Backup" (or one in a disabled page) does nothing.
+    juce::Component parent;
+    juce::TextButton load;
+    parent.addChildComponent (load);
+    parent.setEnabled (false);
+    BackupActions::loadBackupClicked (load);
+    pumpPendingMessages();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    parent.setEnabled (true);
+    BackupActions::loadBackupClicked (load);
+    alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Load Backup");
+    EXPECT_EQ (alert.message, "Loading the backup will overwrite the current data on the device. Please confirm whether to proceed?");
+    press (alert, "OK");
+    EXPECT_EQ (waitForAlert().message, "Loading the backup is complete. Please restart the program.");
+
+    // Without the pedal: "Operation failed", nothing else.
+    closeAlerts();
+    volume.reset();
+    BackupActions::saveBackupClicked ([&] { ++saved; });
+    EXPECT_EQ (waitForAlert().title, "Operation failed");
+    closeAlerts();
+    BackupActions::loadBackupClicked (load);
+    EXPECT_EQ (waitForAlert().title, "Operation failed");
 }

@@ -41,12 +41,7 @@ namespace
 
         static void snapshotModal (GallerySheet& sheet, const juce::String& caption)
         {
-            juce::Component* modal = nullptr;
-            pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); });
-            ASSERT_NE (modal, nullptr) << caption;
-            sheet.add (caption, modal->createComponentSnapshot (modal->getLocalBounds()));
-            modal->exitModalState (0);
-            pumpPendingMessages();
+            EXPECT_TRUE (sheet.addModal (caption)) << caption;
         }
 
         static void alert (GallerySheet& sheet, const char* caption, const char* title, const char* message,
@@ -64,13 +59,7 @@ namespace
         template <typename Window>
         static void progressWindow (GallerySheet& sheet, const char* caption, std::unique_ptr<Window> window)
         {
-            auto* box = window->getAlertWindow();
-            box->setMessage (juce::translate ("Please wait..."));
-            box->enterModalState (true, nullptr, false);
-            pumpMessagesUntil ([&] { return box->isShowing(); });
-            sheet.add (caption, box->createComponentSnapshot (box->getLocalBounds()));
-            box->exitModalState (0);
-            pumpPendingMessages();
+            sheet.addProgressWindow (caption, *window);
         }
     };
 }

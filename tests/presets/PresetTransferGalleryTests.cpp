@@ -52,32 +52,10 @@ namespace
             StoresTest::TearDown();
         }
 
-        static void snapshotModal (GallerySheet& sheet, const juce::String& caption)
-        {
-            juce::Component* modal = nullptr;
-            pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); });
-            ASSERT_NE (modal, nullptr) << caption;
-            sheet.add (caption, modal->createComponentSnapshot (modal->getLocalBounds()));
-            modal->exitModalState (0);
-            pumpPendingMessages();
-        }
-
         static void alert (GallerySheet& sheet, const juce::String& caption, const juce::String& title, const juce::String& message)
         {
             ConstVar::getInstance()->getMVAlertWindow (title, message, { TRANS ("OK") }, nullptr, false);
-            snapshotModal (sheet, caption);
-        }
-
-        template <typename Window>
-        static void progressWindow (GallerySheet& sheet, const char* caption, std::unique_ptr<Window> window)
-        {
-            auto* box = window->getAlertWindow();
-            box->setMessage (TRANS ("Please wait..."));
-            box->enterModalState (true, nullptr, false);
-            pumpMessagesUntil ([&] { return box->isShowing(); });
-            sheet.add (caption, box->createComponentSnapshot (box->getLocalBounds()));
-            box->exitModalState (0);
-            pumpPendingMessages();
+            EXPECT_TRUE (sheet.addModal (caption)) << caption;
         }
 
         static void show (GallerySheet& sheet, const char* caption, TickListDialog& dialog)
@@ -151,8 +129,10 @@ TEST_F (PresetTransferGallery, ProgressWindowsAndAlerts)
         const ScopedGalleryLanguage scoped (language);
         GallerySheet sheet (juce::String ("Preset import and export: progress and alerts (") + language.suffix + ")", 1600);
 
-        progressWindow (sheet, "Importing...", std::make_unique<ImportPresetProgressWindow> (nullptr, juce::Array<int>(), juce::Array<juce::File>()));
-        progressWindow (sheet, "Exporting...", std::make_unique<ExportPresetProgressWindow> (PresetTransfer::ExportJob()));
+        ImportPresetProgressWindow importing (nullptr, {}, {});
+        sheet.addProgressWindow ("Importing...", importing);
+        ExportPresetProgressWindow exporting ({});
+        sheet.addProgressWindow ("Exporting...", exporting);
 
         PresetTransfer::ImportJob imported;
         imported.succeeded = true;

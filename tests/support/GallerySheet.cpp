@@ -1,4 +1,5 @@
 #include "support/GallerySheet.h"
+#include "support/MessagePump.h"
 
 #include "app/ConstVar.h"
 #include "resources/Translations.h"
@@ -82,6 +83,31 @@ bool GallerySheet::write (const juce::String& fileName) const
     file.deleteFile();
     juce::FileOutputStream out (file);
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (sheet, out);
+}
+
+bool GallerySheet::addModal (const juce::String& caption)
+{
+    juce::Component* modal = nullptr;
+    pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); });
+
+    if (modal == nullptr)
+        return false;
+
+    add (caption, modal->createComponentSnapshot (modal->getLocalBounds()));
+    modal->exitModalState (0);
+    pumpPendingMessages();
+    return true;
+}
+
+void GallerySheet::addProgressWindow (const juce::String& caption, juce::ThreadWithProgressWindow& window)
+{
+    auto* box = window.getAlertWindow();
+    box->setMessage (juce::translate ("Please wait..."));
+    box->enterModalState (true, nullptr, false);
+    pumpMessagesUntil ([&] { return box->isShowing(); });
+    add (caption, box->createComponentSnapshot (box->getLocalBounds()));
+    box->exitModalState (0);
+    pumpPendingMessages();
 }
 
 const GalleryLanguage galleryLanguages[2] = { { "en", true }, { "cn", false } };

@@ -30,6 +30,14 @@ public:
     /** Adds a picture of the component (with its children) at its current size. */
     void add (const juce::String& caption, juce::Component& component, juce::Colour background);
 
+    /** Waits for the modal window that is opening (a message box, a dialog), adds a picture of
+        it and dismisses it. False when none came. Needs a display. */
+    bool addModal (const juce::String& caption);
+
+    /** Adds a progress window as it shows while its worker runs, without launching it (no work
+        is done). Needs a display. */
+    void addProgressWindow (const juce::String& caption, juce::ThreadWithProgressWindow& window);
+
     /** Writes the sheet as galleryFolder()/fileName; false when it could not be written. */
     bool write (const juce::String& fileName) const;
 

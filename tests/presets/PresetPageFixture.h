@@ -4,7 +4,9 @@
 #include "presets/MVPresetTreeView.h"
 #include "presets/MVPresetView.h"
 #include "stores/StoresFixture.h"
+#include "support/AlertText.h"
 #include "support/MessagePump.h"
+#include "support/UserInput.h"
 
 #include <vector>
 
@@ -20,7 +22,8 @@ struct RecordingParent : public juce::Component
 class PresetPageTest : public StoresTest
 {
 protected:
-    static constexpr int pageWidth = 1100, pageHeight = 640;
+    // The preset page's size inside the main page at start (970 × 660, less the left column and header).
+    static constexpr int pageWidth = 770, pageHeight = 600;
 
     void SetUp() override
     {
@@ -90,15 +93,23 @@ protected:
         PresetRecord::writeNameField (bank[slot].name, name);
     }
 
-    /** The message box that is open, waiting for it; null when none comes. */
+    /** The message box that is open (not a progress window), waiting for it; null when none comes. */
     static juce::AlertWindow* waitForAlert()
     {
         juce::AlertWindow* alert = nullptr;
         pumpMessagesUntil ([&]
         {
-            // Progress windows are alert windows too, without a title of their own.
-            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-            return alert != nullptr && alert->getTitle().trim().isNotEmpty();
+            alert = userInput::findAlert();
+
+            if (alert != nullptr && ! alert->isShowing())
+                alert = nullptr;
+
+            if (alert != nullptr)
+                for (auto* child : alert->getChildren())
+                    if (dynamic_cast<juce::ProgressBar*> (child) != nullptr)
+                        alert = nullptr;
+
+            return alert != nullptr;
         });
         return alert;
     }
@@ -111,14 +122,8 @@ protected:
         if (alert == nullptr)
             return {};
 
-        const auto text = alert->getTitle() + " / " + alert->getDescription();
-
-        for (auto* child : alert->getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == buttonText)
-            {
-                button->triggerClick();
-                break;
-            }
+        const auto text = userInput::getAlertTitle (*alert) + " / " + getAlertMessage (*alert);
+        userInput::pressAlertButton (*alert, buttonText);
 
         pumpMessagesUntil ([alert] { return juce::Component::getCurrentlyModalComponent() != alert; });
         pumpPendingMessages();

@@ -1,0 +1,203 @@
+#include "irs/MVWavPlayCell.h"
+
+#include "app/ConstVar.h"
+#include "app/DeviceCheck.h"
+#include "resources/BinaryData.h"
+#include "stores/DiskModel.h"
+
+#include <cmath>
+#include <cstdio>
+
+MVWavPlayCell::MVWavPlayCell()
+{
+    playButton = std::make_unique<MVImageButton>();
+    playButton->setState (false);
+    addAndMakeVisible (*playButton);
+    playButton->onClick = [this]
+    {
+        const auto wasOn = playButton->state;
+        playButton->setState (! wasOn);
+        isPlaying = ! wasOn;
+
+        if (onPlay)
+            onPlay (row, playButton->state);
+    };
+
+    addAndMakeVisible (favouriteButton);
+    favouriteButton.onClick = [this] { toggleFavourite(); };
+
+    addAndMakeVisible (moreButton);
+    const auto dots = AMBER_IMAGE (moreIcon);
+    moreButton.setImages (false, true, true,
+                          dots, 1.0f, juce::Colours::transparentBlack,
+                          dots, 0.8f, juce::Colours::transparentBlack,
+                          dots, 0.5f, juce::Colours::transparentBlack);
+    moreButton.onClickWithFlag = [this] (bool several) { showRowMenu (several); };
+
+    addAndMakeVisible (positionSlider);
+    positionSlider.setRange (0.0, 3.0, 1.0);
+    // The first value arrives asynchronously, after the page has filled the cell, so every new
+    // cell reports a seek to 0 once.
+    positionSlider.setValue (1.0, juce::sendNotificationAsync);
+    positionSlider.onValueChange = [this]
+    {
+        if (onSeek)
+            onSeek ((int) positionSlider.getValue());
+    };
+    positionSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    positionSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 12);
+    positionSlider.setInterceptsMouseClicks (false, true);
+    positionSlider.setColour (juce::Slider::thumbColourId, juce::Colour (0x00000000));
+    positionSlider.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff36444a));
+    positionSlider.setColour (juce::Slider::trackColourId, juce::Colour (0xfff5743d));
+}
+
+MVWavPlayCell::~MVWavPlayCell() = default;
+
+//==============================================================================
+juce::String MVWavPlayCell::formatRowNumber (int rowIndex)
+{
+    return juce::String (rowIndex + 1).paddedLeft ('0', 3);
+}
+
+juce::String MVWavPlayCell::formatTime (int seconds)
+{
+    return juce::String (seconds / 60).paddedLeft ('0', 2) + ":" + juce::String (seconds % 60).paddedLeft ('0', 2);
+}
+
+juce::String MVWavPlayCell::formatLength (double milliseconds)
+{
+    // Up to six significant digits, no decimal point for whole numbers.
+    char text[64] = {};
+    std::snprintf (text, sizeof (text), "%g", milliseconds);
+    return juce::String (text) + "ms";
+}
+
+juce::String MVWavPlayCell::channelText (int channelType)
+{
+    if (channelType == 2)   return TRANS ("Stereo");
+    if (channelType == -1)  return {};
+    return TRANS ("Mono");
+}
+
+void MVWavPlayCell::setData (double lengthSeconds, int channelType, const juce::String& newName)
+{
+    const auto visible = lengthSeconds != 0.0;
+    playButton->setVisible (visible);
+    positionSlider.setVisible (visible);
+
+    channels = channelType;
+
+    const auto wholeSeconds = (int) std::ceil (lengthSeconds);
+    totalText = formatTime (wholeSeconds);
+    lengthMs = lengthSeconds * 1000.0;
+    name = newName;
+
+    positionSlider.setValue (0.0, juce::dontSendNotification);
+
+    if (lengthSeconds > 0.0)
+        positionSlider.setRange (0.0, (double) wholeSeconds, 0.1);
+
+    auto favourite = false;
+    IRInfo entry;
+    auto* disk = DiskModel::getInstance();
+
+    if (disk->getIR (row, entry))
+    {
+        int32_t id = 0;
+        favourite = DiskModel::readIRId (juce::File (entry.path), id) && disk->isFavouriteId (id);
+    }
+
+    setFavouriteImage (favourite);
+    favouriteButton.state = favourite;
+    repaint();
+}
+
+void MVWavPlayCell::setFavouriteImage (bool favourite)
+{
+    const auto heart = favourite ? AMBER_IMAGE (heartFilled) : AMBER_IMAGE (heartOutline);
+    favouriteButton.setImages (false, true, true,
+                               heart, 1.0f, juce::Colours::transparentBlack,
+                               heart, 0.8f, juce::Colours::transparentBlack,
+                               heart, 0.5f, juce::Colours::transparentBlack);
+    favouriteButton.setSize (40, 32);
+}
+
+void MVWavPlayCell::toggleFavourite()
+{
+    if (! checkDeviceVolume())
+        return;
+
+    const auto favourite = ! favouriteButton.state;
+    setFavouriteImage (favourite);
+    favouriteButton.state = favourite;
+    DiskModel::getInstance()->setFavourite (favourite, row);
+}
+
+void MVWavPlayCell::showRowMenu (bool several)
+{
+    ++menuRequests;
+    lastMenuSeveral = several;
+    getPopupMenu (several);
+}
+
+void MVWavPlayCell::resetPlayback()
+{
+    isPlaying = false;
+    playButton->setState (false);
+    positionSlider.setValue (0.0, juce::dontSendNotification);
+    elapsedText = "00:00";
+    repaint();
+}
+
+//==============================================================================
+void MVWavPlayCell::paint (juce::Graphics& g)
+{
+    const auto* constants = ConstVar::getInstance();
+    g.setColour (juce::Colours::white);
+    g.setFont (constants->mediumFontSize);
+
+    const auto text = [&g] (const juce::String& s, float x, float y, float w, float h)
+    {
+        g.drawText (s, juce::Rectangle<float> (x, y, w, h), juce::Justification::centredLeft, true);
+    };
+
+    text (formatLength (lengthMs), 440, 0, 100, 50);
+
+    text (channelText (channels), 540, 0, 100, 50);
+
+    const auto isPreviewRow = row == constants->selectedIRRow;
+
+    if (isPreviewRow)
+    {
+        text (name, 142, 5, 250, 20);
+        text (elapsedText, 142, 25, 60, 20);
+        text (totalText, 350, 25, 60, 20);
+        positionSlider.setVisible (true);
+        playButton->setVisible (true);
+    }
+    else
+    {
+        if (row % 2 == 1)
+        {
+            g.setColour (juce::Colour (0x0affffff));
+            g.fillRect (getLocalBounds());
+            g.setColour (juce::Colours::white);
+        }
+
+        text (formatRowNumber (row), 10, 0, 60, 50);
+        text (name, 82, 0, 250, 50);
+        positionSlider.setVisible (false);
+        playButton->setVisible (false);
+    }
+
+    moreButton.setVisible (isPreviewRow);
+}
+
+void MVWavPlayCell::resized()
+{
+    moreButton.setBounds (7, 0, 32, 50);
+    playButton->setBounds (82, 10, 30, 30);
+    positionSlider.setBounds (182, 25, 150, 20);
+    favouriteButton.setBounds (650, 9, 40, 32);
+}

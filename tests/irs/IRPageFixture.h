@@ -1,0 +1,130 @@
+#pragma once
+
+#include "stores/StoresFixture.h"
+
+#include "app/ConstVar.h"
+#include "irs/MVDiskView.h"
+#include "stores/DeviceRoot.h"
+#include "stores/LoadDisk.h"
+#include "stores/PedalVolumeWatcher.h"
+#include "support/MessagePump.h"
+#include "support/TestAudioDevice.h"
+#include "support/UserInput.h"
+
+/**
+    The IR page on a pedal volume that is presented through a plain disk-event session and
+    loaded as the program loads it, with the test sound card in place of a real one.
+*/
+class IRPageTest : public StoresTest,
+                   protected PedalVolumeWatcher::Target
+{
+protected:
+    void SetUp() override
+    {
+        StoresTest::SetUp();
+        setDeviceVolume ({}, {}, DeviceVolumeSource::none);
+        ConstVar::getInstance()->playingIRRow = -1;
+        DiskModel::emptyIRPreviewCache();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        page.reset();
+        pumpPendingMessages();
+        audio.reset();
+        session.reset();
+        watcher.reset();
+        ConstVar::getInstance()->playingIRRow = -1;
+        StoresTest::TearDown();
+    }
+
+    /** Builds the page with the test sound card (or with the program's own audio manager). */
+    void makePage (bool withTestDevice = true, double speed = 1.0)
+    {
+        if (withTestDevice)
+            audio = std::make_unique<TestAudioOutput> (speed);
+
+        page = std::make_unique<MVDiskView>();
+        page->setSize (970, 620);
+        watcher = std::make_unique<PedalVolumeWatcher> (static_cast<PedalVolumeWatcher::Target&> (*this), page.get());
+        session = std::make_unique<platform::DiskEventSession> (*watcher);
+    }
+
+    /** Presents the volume and loads it as the main component does, with the page as client. */
+    void attachAndLoad()
+    {
+        volume->attach (*session);
+        const std::atomic<bool> allowed { true };
+        ASSERT_TRUE (LoadDisk::loadPedalData (*page, allowed, [] { return false; }));
+        LoadDisk::finishLoad (*page, true);
+        pumpPendingMessages();
+    }
+
+    void detach()
+    {
+        volume->detach (*session);
+        pumpPendingMessages();
+    }
+
+    /** Shows the page in a real window; false without a display. */
+    bool showInWindow()
+    {
+        if (! hasDisplay())
+            return false;
+
+        window = std::make_unique<juce::DocumentWindow> ("IR page", juce::Colours::black, 0);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (page.get(), true);
+        window->setTopLeftPosition (20, 20);
+        window->setVisible (true);
+        return pumpMessagesUntil ([this] { return page->isShowing() && page->listBox.isShowing(); });
+    }
+
+    /** The names of the list's rows, in order, joined with "|". */
+    static juce::String listedNames()
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : DiskModel::getInstance()->getIRListCopy())
+            names.add (entry.name);
+
+        return names.joinIntoString ("|");
+    }
+
+    MVWavListBoxViewCell* cell (int row) const     { return page->getCellForRow (row); }
+
+    /** A point on a row's play cell, in the row's cell. */
+    juce::Point<int> onRow (int row, juce::Point<int> inCell) const
+    {
+        return page->listBox.getLocalPoint (cell (row), inCell);
+    }
+
+    void clickRow (int row, juce::Point<int> inCell = { 300, 25 }, juce::ModifierKeys mods = {})
+    {
+        ASSERT_NE (cell (row), nullptr);
+        userInput::click (page->listBox, onRow (row, inCell), mods);
+        pumpPendingMessages();
+    }
+
+    static juce::Point<int> centreOf (const juce::Component& c)   { return c.getBounds().getCentre(); }
+
+    /** Waits until the page has loaded the preview of a row. */
+    bool waitForPreview (int row)
+    {
+        return pumpMessagesUntil ([this, row] { return ConstVar::getInstance()->selectedIRRow == row && page->getPendingDecodes() == 0; });
+    }
+
+    std::unique_ptr<TestAudioOutput> audio;
+    std::unique_ptr<MVDiskView> page;
+    std::unique_ptr<PedalVolumeWatcher> watcher;
+    std::unique_ptr<platform::DiskEventSession> session;
+    std::unique_ptr<juce::DocumentWindow> window;
+
+private:
+    void pedalVolumeAppeared() override {}
+    void pedalVolumeDisappeared() override {}
+};
+
+#define SKIP_WITHOUT_WINDOW() \
+    if (! showInWindow()) GTEST_SKIP() << "needs a display"

@@ -140,8 +140,8 @@ void FirmwareUpdate::updateMessage (int length, const juce::uint8* bytes)
     if (state != blockSent)
         silenceCount = 0;
 
+    // A diagnostic line per reply; not flushed each time: thousands come in one update.
     std::printf ("updatingState:%d\n", (int) state);
-    std::fflush (stdout);
 
     if (isAbort (bytes, length))
     {

@@ -6,11 +6,16 @@
 #include "maintenance/CheckUpdate.h"
 #include "maintenance/DownloadFileWindow.h"
 #include "maintenance/FactoryResetProgressWindow.h"
+#include "maintenance/MVFirmwareView.h"
 #include "maintenance/MVHelpView.h"
 #include "maintenance/MVSoftwareView.h"
 #include "maintenance/SaveBackupProgressWindow.h"
 #include "maintenance/VersionsManager.h"
+#include "link/FirmwareManager.h"
+#include "support/FirmwareFileBuilder.h"
 #include "support/GallerySheet.h"
+#include "support/LinkTestRig.h"
+#include "support/TemporaryFolder.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +139,49 @@ TEST_F (MaintenanceGallery, AlertsAndProgressWindows)
 
         EXPECT_TRUE (sheet.write (juce::String ("maintenance_alerts_") + language.suffix + ".png"));
     }
+}
+
+TEST_F (MaintenanceGallery, FirmwarePageAndItsAlerts)
+{
+    const LinkTestRig rig;
+    const TemporaryFolder folder;
+    auto builder = FirmwareFileBuilder::withSections (10, 0, 0, 0);
+    builder.flags = 1;
+    const auto file = builder.writeTo (folder.getFile().getChildFile ("quorvel_firmware.bin"));
+
+    for (const auto& language : galleryLanguages)
+    {
+        const ScopedGalleryLanguage scoped (language);
+        GallerySheet sheet (juce::String ("Firmware page and its alerts (") + language.suffix + ")", 1600);
+
+        {
+            MVFirmwareView page;
+            page.setSize (770, 600);
+            page.createComponentSnapshot (page.getLocalBounds());
+            sheet.add ("firmware page, empty", page, pageBackground);
+
+            page.currentFirmwareText = "V 1.1.0";
+            page.backupTimeText = "2026/12/14";
+            page.loadBackupButton->setEnabled (true);
+            page.firmwareFileChooser.setCurrentFile (file, false, juce::sendNotificationSync);
+            page.createComponentSnapshot (page.getLocalBounds());
+            sheet.add ("firmware page, a file chosen", page, pageBackground);
+
+            VersionsManager::getInstance()->setDeviceFirmwareText ("V 1.1.0");
+            VersionRecord newer;
+            newer.fmwrVer = "V 1.2.3";
+            VersionsManager::getInstance()->addRecord (newer);
+            page.createComponentSnapshot (page.getLocalBounds());   // paint sets the mark
+            sheet.add ("firmware page, newer firmware: the mark", page, pageBackground);
+            VersionsManager::getInstance()->clear();
+        }
+
+        alert (sheet, "a folder or a short file chosen", "Firmware Update", "Wrong file path!", { "OK" });
+        alert (sheet, "Update now: file not compatible", "Update Firmware", "The firmware file is not compatible with your device.", { "OK" });
+        alert (sheet, "Update now: no pedal", "Operation failed", "Connection error. Please restart the software.", { "OK" });
+
+        EXPECT_TRUE (sheet.write (juce::String ("firmware_page_") + language.suffix + ".png"));
+    }
+
+    FirmwareManager::getInstance()->clearFirmwarePath();
 }

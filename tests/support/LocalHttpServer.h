@@ -24,6 +24,15 @@ class LocalHttpServer
 public:
     struct Reply
     {
+        Reply() = default;
+        Reply (const Reply&) = default;
+        Reply (Reply&&) = default;
+        Reply& operator= (Reply&&) = default;
+
+        // juce::MemoryBlock's copy assignment hands memcpy a null pointer when the source is
+        // empty (undefined behaviour the sanitizers stop on): copy by construction instead.
+        Reply& operator= (const Reply& other)   { return *this = Reply (other); }
+
         int status = 200;
         juce::String contentType = "application/json";
         juce::MemoryBlock body;

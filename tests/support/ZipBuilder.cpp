@@ -17,7 +17,8 @@ ZipBuilder& ZipBuilder::addFile (const juce::String& storedName, const juce::Mem
 {
     Entry e;
     e.name = storedName;
-    e.content = content;
+    if (! content.isEmpty())    // an empty block's copy assignment passes memcpy a null pointer
+        e.content = content;
     entries.push_back (std::move (e));
     return *this;
 }
@@ -62,7 +63,10 @@ juce::MemoryBlock ZipBuilder::build (juce::int64 keepBytes) const
         }
         else
         {
-            builder.addEntry (new juce::MemoryInputStream (e.content, true), 0, e.name,
+            // A copying stream of an empty block would pass memcpy a null pointer.
+            auto* stream = e.content.isEmpty() ? new juce::MemoryInputStream (nullptr, 0, false)
+                                               : new juce::MemoryInputStream (e.content, true);
+            builder.addEntry (stream, 0, e.name,
                               juce::Time (2025, 2, 5, 12, 0));
         }
     }

@@ -325,8 +325,13 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
                 record.markIRMissing();
     }
 
-    // Writing an unchanged bank would only flip the selector; what callers need to know is
-    // whether the pedal's bank now matches the records.
+    // Before a bank was read the records are not the pedal's: there is nothing of the pedal's
+    // to relink, and its bank is relinked by IR id when it is read. Writing an unchanged bank
+    // would only flip the selector. What callers need to know is whether the pedal's bank now
+    // matches the records.
+    if (! bankLoaded)
+        return true;
+
     {
         const juce::ScopedLock sl (recordLock);
 

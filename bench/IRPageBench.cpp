@@ -177,7 +177,7 @@ static void BM_IRPageSelectUncached10sStereo (benchmark::State& state)
     IRInfo entry;
     DiskModel::getInstance()->getIR (0, entry);
     const auto preview = DiskModel::getPreviewFile (entry);
-    double select = 0, baseline = 0, longest = 0, reselect = 0;
+    double select = 0, baseline = 0, longest = 0, reselect = 0, loaded = 0;
 
     for (auto _ : state)
     {
@@ -186,8 +186,9 @@ static void BM_IRPageSelectUncached10sStereo (benchmark::State& state)
 
         auto start = Clock::now();
         p.page->onPreview (0);
-        longest = juce::jmax (longest, pumpUntil ([&] { return ConstVar::getInstance()->selectedIRRow == 0
-                                                               && p.page->waveformView.thumbnail->isFullyLoaded(); }));
+        longest = juce::jmax (longest, pumpUntil ([&] { return ConstVar::getInstance()->selectedIRRow == 0; }));
+        loaded += secondsSince (start);
+        longest = juce::jmax (longest, pumpUntil ([&] { return p.page->waveformView.thumbnail->isFullyLoaded(); }));
         benchmark::DoNotOptimize (p.page->waveformView.createComponentSnapshot (p.page->waveformView.getLocalBounds()));
         select += secondsSince (start);
 
@@ -213,6 +214,7 @@ static void BM_IRPageSelectUncached10sStereo (benchmark::State& state)
     state.counters["decode_read_paint_ms"] = 1000 * baseline / (double) state.iterations();
     state.counters["ratio"] = select / baseline;
     state.counters["longest_message_ms"] = 1000 * longest;
+    state.counters["preview_loaded_ms"] = 1000 * loaded / (double) state.iterations();
     state.counters["cached_reselect_ms"] = 1000 * reselect / (double) state.iterations();
 }
 BENCHMARK (BM_IRPageSelectUncached10sStereo)->Unit (benchmark::kMillisecond)->Iterations (10);

@@ -2,6 +2,8 @@
 
 #include "maintenance/FreeSpace.h"
 
+#include <cstring>
+
 namespace
 {
     const juce::String topFolder ("AmberTrace");
@@ -81,6 +83,103 @@ namespace
         return written == size && ! out.getStatus().failed();
     }
 
+    juce::uint32 word32 (const char* p)   { return juce::ByteOrder::littleEndianInt (p); }
+    juce::uint16 word16 (const char* p)   { return juce::ByteOrder::littleEndianShort (p); }
+
+    bool isText (const char* name, size_t length)
+    {
+        if (auto* zero = std::memchr (name, 0, length))
+            length = (size_t) (static_cast<const char*> (zero) - name);
+
+        return length == 0 || juce::CharPointer_UTF8::isValidString (name, (int) length);
+    }
+
+    // JUCE's ZipFile reads entry names as UTF-8 without checking them, and its conversion reads
+    // past a broken sequence. This walks the central directory the way ZipFile finds and walks
+    // it, and says whether every name it would read is valid text.
+    bool entryNamesAreText (const juce::File& archive)
+    {
+        juce::FileInputStream file (archive);
+
+        if (! file.openedOk())
+            return true;
+
+        juce::BufferedInputStream in (file, 8192);
+        const auto total = in.getTotalLength();
+        auto pos = total;
+        const auto lowestPos = juce::jmax ((juce::int64) 0, pos - 1048576);
+        char buffer[32] = {};
+        juce::int64 directory = 0;
+        int numEntries = 0;
+        bool found = false;
+
+        while (pos > lowestPos && ! found)
+        {
+            in.setPosition (pos - 22);
+            pos = in.getPosition();
+            std::memcpy (buffer + 22, buffer, 4);
+
+            if (in.read (buffer, 22) != 22)
+                return true;
+
+            for (int i = 0; i < 22 && ! found; ++i)
+            {
+                if (word32 (buffer + i) != 0x06054b50)
+                    continue;
+
+                found = true;
+                in.setPosition (pos + i);
+                in.read (buffer, 22);
+                numEntries = word16 (buffer + 10);
+                directory = (juce::int64) word32 (buffer + 16);
+
+                if (directory >= 4)
+                {
+                    in.setPosition (directory);
+
+                    if ((juce::uint32) in.readInt() != 0x02014b50)
+                    {
+                        in.setPosition (directory - 4);
+
+                        if ((juce::uint32) in.readInt() == 0x02014b50)
+                            directory -= 4;
+                    }
+                }
+            }
+        }
+
+        if (directory < 0 || directory >= total)
+            return true;
+
+        const auto size = (size_t) (total - directory);
+        in.setPosition (directory);
+        juce::MemoryBlock header;
+
+        if ((size_t) in.readIntoMemoryBlock (header, (ssize_t) size) != size)
+            return true;
+
+        size_t offset = 0;
+
+        for (int i = 0; i < numEntries; ++i)
+        {
+            if (offset + 46 > size)
+                break;
+
+            const auto* entry = static_cast<const char*> (header.getData()) + offset;
+            const auto nameLength = (size_t) word16 (entry + 28);
+
+            if (offset + 46 + nameLength > size)
+                break;
+
+            if (! isText (entry + 46, nameLength))
+                return false;
+
+            offset += 46 + nameLength + word16 (entry + 30) + word16 (entry + 32);
+        }
+
+        return true;
+    }
+
     juce::File stagingBeside (const juce::File& folder, const char* suffix)
     {
         return folder.getParentDirectory().getChildFile ("." + folder.getFileName() + suffix);
@@ -94,6 +193,9 @@ juce::Result FactoryArchive::unpackToStaging (const juce::File& archive, const j
     if (! staging.createDirectory() || ! staging.getChildFile ("IRFiles").createDirectory()
          || ! staging.getChildFile ("SYS").createDirectory())
         return juce::Result::fail ("cannot make the staging folder");
+
+    if (! entryNamesAreText (archive))
+        return juce::Result::fail ("an entry's name is not text");
 
     juce::ZipFile zip (archive);
     juce::Array<int> taken;

@@ -1,6 +1,8 @@
 #include "maintenance/UrlFetch.h"
 
 #include <chrono>
+#include <cstring>
+#include <vector>
 #include <thread>
 
 void FetchCanceller::cancel()
@@ -95,8 +97,8 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
         const auto whole = announced < 0 || (juce::int64) body.getDataSize() == announced;
         complete = ! tooLong && whole && ! stream.isError();
 
-        if (complete)
-            result.body = body.toUTF8();
+        if (complete && ! webReplyText (body.getData(), body.getDataSize(), result.body))
+            complete = false;
     }
 
     {
@@ -115,13 +117,35 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
 }
 
 //==============================================================================
+bool webReplyText (const void* data, size_t size, juce::String& text)
+{
+    text.clear();
+
+    // JUCE's text ends at a zero byte: so does the reply's.
+    if (auto* zero = std::memchr (data, 0, size))
+        size = (size_t) (static_cast<const char*> (zero) - static_cast<const char*> (data));
+
+    if (size == 0)
+        return true;
+
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) size))
+        return false;
+
+    text = juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
+    return true;
+}
+
 bool parseWebReplyJson (const juce::String& body, juce::var& result)
 {
     result = juce::var();
 
-    // Only brackets outside strings nest.
-    int depth = 0;
-    bool inString = false, escaped = false;
+    // What JUCE's parser cannot take safely is refused before it starts: nesting (it recurses),
+    // integers too long for 64 bits (it overflows), a '-' without a digit, an empty key and a
+    // NUL in a string (which empties a key); the last three break its assertions.
+    std::vector<char> open;
+    int digits = 0;
+    bool inString = false, escaped = false, isKey = false, keyIsEmpty = false;
+    juce::juce_wchar previous = 0, lastSignificant = 0;
 
     for (auto p = body.getCharPointer(); ! p.isEmpty(); ++p)
     {
@@ -129,26 +153,74 @@ bool parseWebReplyJson (const juce::String& body, juce::var& result)
 
         if (inString)
         {
+            if (escaped && c == 'u')
+            {
+                auto q = p + 1;
+                int zeros = 0;
+
+                while (zeros < 4 && *q == '0')
+                {
+                    ++zeros;
+                    ++q;
+                }
+
+                if (zeros == 4)
+                    return false;
+            }
+
             if (escaped)
                 escaped = false;
             else if (c == '\\')
                 escaped = true;
             else if (c == '"')
-                inString = false;
+            {
+                if (isKey && keyIsEmpty)
+                    return false;
 
+                inString = false;
+                lastSignificant = previous = c;
+                continue;
+            }
+
+            keyIsEmpty = false;
+            previous = c;
             continue;
         }
 
+        if (previous == '-' && ! juce::CharacterFunctions::isDigit (c))
+            return false;
+
+        digits = juce::CharacterFunctions::isDigit (c) ? digits + 1 : 0;
+
+        if (digits > 18)
+            return false;
+
         if (c == '"')
+        {
             inString = true;
+            isKey = ! open.empty() && open.back() == '{' && (lastSignificant == '{' || lastSignificant == ',');
+            keyIsEmpty = true;
+        }
         else if (c == '[' || c == '{')
         {
-            if (++depth > WebReplyLimits::maxJsonNesting)
+            if ((int) open.size() >= WebReplyLimits::maxJsonNesting)
                 return false;
+
+            open.push_back ((char) c);
         }
-        else if (c == ']' || c == '}')
-            --depth;
+        else if ((c == ']' || c == '}') && ! open.empty())
+        {
+            open.pop_back();
+        }
+
+        if (! juce::CharacterFunctions::isWhitespace (c))
+            lastSignificant = c;
+
+        previous = c;
     }
+
+    if (previous == '-')
+        return false;
 
     juce::var parsed;
 

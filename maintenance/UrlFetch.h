@@ -62,6 +62,10 @@ namespace WebReplyLimits
 UrlFetchResult fetchUrlText (const juce::String& url, const juce::StringPairArray& parameters,
                              FetchCanceller* canceller = nullptr);
 
+/** A web reply's bytes as text; false (and empty text) when they are not valid UTF-8, which
+    JUCE's conversion would read past. */
+bool webReplyText (const void* data, size_t size, juce::String& text);
+
 /** Parses a web reply's JSON; false (and a void result) when it does not parse or nests deeper
     than WebReplyLimits::maxJsonNesting. */
 bool parseWebReplyJson (const juce::String& body, juce::var& result);

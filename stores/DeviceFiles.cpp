@@ -101,6 +101,32 @@ bool writeWhole (const juce::File& file, const void* data, size_t numBytes)
     return writeAndSync (out, data, numBytes);
 }
 
+bool writeWholeOnComputer (const juce::File& file, const void* data, size_t numBytes)
+{
+    if (file.exists() || ! file.getParentDirectory().isDirectory())
+        return false;
+
+    bool written = false;
+
+    {
+        // A tiny buffer sends the bytes straight to the file system, so that a failure shows in
+        // the write itself rather than at a close that reports nothing.
+        juce::FileOutputStream out (file, 16);
+
+        if (out.openedOk())
+        {
+            const auto allowed = allowedBytes (numBytes);
+            written = (allowed == 0 || out.write (data, allowed)) && allowed == numBytes && out.getStatus().wasOk();
+        }
+    }
+
+    // The file did not exist before: what is there now is this write's remains.
+    if (! written)
+        file.deleteFile();
+
+    return written;
+}
+
 bool replaceWhole (const juce::File& target, const void* data, size_t numBytes)
 {
     const auto folder = target.getParentDirectory();

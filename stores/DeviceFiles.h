@@ -30,6 +30,13 @@ namespace DeviceFiles
         when every byte was written and synced; a failed write leaves a partial file behind. */
     bool writeWhole (const juce::File& file, const void* data, size_t numBytes);
 
+    /** Writes a new file on the computer rather than on the pedal (an export): false, writing
+        nothing, when the file exists already. The bytes are written at once but not synced,
+        which for small files costs far more than the write. True when every byte was written;
+        a failed write leaves nothing behind. */
+    bool writeWholeOnComputer (const juce::File& file, const void* data, size_t numBytes);
+
+
     /** Puts exactly these bytes at target, which may or may not exist yet: they are written
         under a temporary name in target's folder, synced, checked for their size and only then
         renamed over target. True when the new file is in place. On a failure the temporary

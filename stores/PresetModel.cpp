@@ -434,12 +434,9 @@ bool PresetModel::exportPresetFile (const PresetRecord& record, juce::File& dest
             data.write (ir.getData(), ir.getSize());
     }
 
-    if (DeviceFiles::writeWhole (output, data.getData(), data.getDataSize()))
-        return true;
-
-    // The name was free when it was chosen, so what is there now is this write's remains.
-    output.deleteFile();
-    return false;
+    // A failed write leaves nothing under the free name; a file that took the name meanwhile
+    // is not touched.
+    return DeviceFiles::writeWholeOnComputer (output, data.getData(), data.getDataSize());
 }
 
 juce::String PresetModel::makeSafeIRName (const juce::String& name)

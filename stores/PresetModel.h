@@ -119,7 +119,7 @@ public:
     /** Writes the slot's record and, when found on the pedal, its IR into a new ".preset" file.
         When destination exists a free name "Name (n).preset" is taken and destination is
         changed to it. False when the file could not be written; nothing is then left under
-        that free name. */
+        that free name. The file goes to the computer: it is not synced. */
     bool exportPresetFile (int slot, juce::File& destination);
 
     /** The same for a copy of a record, finding its IR through an index of the volume's IR

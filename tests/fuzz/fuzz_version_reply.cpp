@@ -11,14 +11,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto body = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    juce::String body;
+
+    if (! webReplyText (data, size, body))
+        return 0;   // fails the request: never parsed
 
     juce::Array<VersionRecord> records;
     const auto accepted = VersionReply::readRecords (body, records);
     fuzz::check (accepted || records.isEmpty(), "a refused reply gives no records");
 
-    auto* versions = VersionsManager::getInstance();
-    versions->clear();
+    // An instance of its own: the process-wide one would outlive the fuzzer's exit checks.
+    VersionsManager instance;
+    auto* versions = &instance;
     versions->setDeviceFirmwareText (records.isEmpty() ? juce::String ("V 1.0.0") : records.getFirst().description);
 
     for (const auto& r : records)
@@ -46,6 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzz::check (latest.compare ("1") >= 0, "the factory version is never below the default");
 
     VersionsManager::versionToInt (body.substring (0, 64));
-    versions->clear();
     return 0;
 }

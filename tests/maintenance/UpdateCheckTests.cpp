@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -85,6 +86,9 @@ TEST_F (UpdateCheck, RepliesTable)
         bool listenerCalled;
     };
 
+    // A lone lead byte of a three-byte sequence inside a string.
+    const char* notUtf8 = "{\"code\":200,\"data\":[{\"version\":\"1.0.3\xe2\"}]}";
+
     auto withoutLength = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})");
     withoutLength.sendContentLength = false;
 
@@ -112,6 +116,7 @@ TEST_F (UpdateCheck, RepliesTable)
         { "1 MiB",             LocalHttpServer::Reply::text (bigReply (WebReplyLimits::maxBodyBytes)), 1, true },
         { "1 MiB + 1",         LocalHttpServer::Reply::text (bigReply (WebReplyLimits::maxBodyBytes + 1)), 0, false },
         { "deep nesting",      LocalHttpServer::Reply::text (deep), 0, false },
+        { "not UTF-8",         LocalHttpServer::Reply::data (juce::MemoryBlock (notUtf8, std::strlen (notUtf8))), 0, false },
     };
 
     for (const auto& c : cases)

@@ -122,6 +122,13 @@ TEST_F (Versions, RecordsFromRepliesTable)
         { R"({"code":"99999999999999999999999","data":[{}]})", false, 0 },
         { R"([200])", false, 0 },
         { "not json", false, 0 },
+        // What JUCE's parser cannot take: too many digits, a sign alone, an empty key.
+        { R"({"code":200,"data":[{"debug":88888888888888888888}]})", false, 0 },
+        { R"({"code":200,"data":[{"debug":123456789012345678}]})", true, 1 },
+        { R"({"code":200,"data":[{"debug":-x}]})", false, 0 },
+        { R"({"code":200,"data":[{"": 1}]})", false, 0 },
+        { R"({"code":200,"data":[{"\u0000x": 1}]})", false, 0 },
+        { R"({"code":200,"data":[{"md5":"", "version":"-"}]})", true, 1 },
         { "", false, 0 },
     };
 

@@ -36,7 +36,6 @@ namespace DeviceFiles
         a failed write leaves nothing behind. */
     bool writeWholeOnComputer (const juce::File& file, const void* data, size_t numBytes);
 
-
     /** Puts exactly these bytes at target, which may or may not exist yet: they are written
         under a temporary name in target's folder, synced, checked for their size and only then
         renamed over target. True when the new file is in place. On a failure the temporary

@@ -1,7 +1,8 @@
 #include "irs/ExportDisk.h"
 
-#include "app/ConstVar.h"
 #include "app/FileNameRule.h"
+#include "app/MVAlertWindowLookAndFeel.h"
+#include "irs/IRActionAlerts.h"
 #include "irs/IRFileNames.h"
 
 #include <map>
@@ -55,6 +56,15 @@ ExportDisk::ExportDisk (const juce::StringArray& sources, const juce::StringArra
 ExportDisk::~ExportDisk()
 {
     stopThread (10000);
+}
+
+ExportDisk* ExportDisk::start (const juce::StringArray& sources, const juce::File& folder)
+{
+    auto look = std::make_unique<MVAlertWindowLookAndFeel>();
+    look->title = TRANS ("Exporting...");
+    auto* window = new ExportDisk (sources, nameDestinations (sources, folder), std::move (look));
+    window->launchThread (juce::Thread::Priority::normal);
+    return window;
 }
 
 //==============================================================================
@@ -157,7 +167,6 @@ void ExportDisk::run()
 
 void ExportDisk::threadComplete (bool)
 {
-    ConstVar::getInstance()->getMVAlertWindow (TRANS ("Export IR"), describeOutcome (job), { TRANS ("OK") },
-                                               [] (int, bool) {}, false);
+    IRActionAlerts::show (TRANS ("Export IR"), describeOutcome (job));
     delete this;
 }

@@ -30,6 +30,10 @@ public:
     ~ExportDisk() override;
 
     //==============================================================================
+    /** Names the copies of these IR files in folder, opens the progress window and starts the
+        copying. The window deletes itself when it has reported. */
+    static ExportDisk* start (const juce::StringArray& sources, const juce::File& folder);
+
     /** Names the copies of these IR files in folder: each its own file name, or "Name (n).hrir"
         with the first free n from 1, free meaning neither in the folder nor given to an earlier
         source of the batch, ignoring letter case. */

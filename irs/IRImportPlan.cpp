@@ -49,14 +49,14 @@ namespace
 
     // The IR file on the pedal that holds the chosen ready IR file's IR, if any. A chosen file
     // whose id cannot be read looks nothing up: id 0 of a failed read may name an innocent IR.
-    juce::File findConflict (const juce::File& chosen)
+    juce::File findConflict (const juce::File& chosen, const IRIdIndex& index)
     {
         int32_t id = 0;
 
         if (! isIRFile (chosen) || ! readIRId (chosen, id))
             return {};
 
-        const auto found = DiskModel::getInstance()->findIRFileById (id);
+        const auto found = index.findById (id);
         return found.existsAsFile() ? found : juce::File();
     }
 
@@ -71,6 +71,7 @@ namespace
         juce::File folder = DiskModel::getIRFolder();
         IRFileNames::NameSet taken = IRFileNames::NameSet::ofFolder (folder);
         IRFileNames::NameSet replacedPaths;
+        IRIdIndex index = DiskModel::buildIRIdIndex();   // every IR file's id, read once
         bool replaceWithoutAsking = false;
         int next = 0;
         IRImportPlan plan;
@@ -111,7 +112,7 @@ namespace
                 if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
                     return finish ({});
 
-                auto conflict = findConflict (file);
+                auto conflict = findConflict (file, index);
 
                 // A file an earlier pair replaces is as good as gone.
                 if (conflict != juce::File() && replacedPaths.contains (conflict.getFullPathName()))
@@ -246,7 +247,7 @@ void planRowImport (const juce::File& chosen, const juce::File& rowFile,
         return result;
     };
 
-    const auto conflict = findConflict (chosen);
+    const auto conflict = findConflict (chosen, DiskModel::buildIRIdIndex());
 
     if (conflict == juce::File())
         return completion (makePlan ({}));

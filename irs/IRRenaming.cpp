@@ -57,12 +57,17 @@ IRRenameResult renameIR (const juce::File& irFile, const juce::String& newName)
     if (newName.isEmpty() || ! irFile.existsAsFile() || ! move (irFile, target))
         return IRRenameResult::moveFailed;
 
-    for (auto& entry : DiskModel::getInstance()->irList)
-        if (entry.path == irFile.getFullPathName())
-        {
-            entry.path = target.getFullPathName();
-            entry.name = newName;
-        }
+    {
+        auto* disk = DiskModel::getInstance();
+        const juce::ScopedLock sl (disk->irListLock);
+
+        for (auto& entry : disk->irList)
+            if (entry.path == irFile.getFullPathName())
+            {
+                entry.path = target.getFullPathName();
+                entry.name = newName;
+            }
+    }
 
     return PresetModel::getInstance()->relinkPresetsToIR (target) ? IRRenameResult::renamed
                                                                    : IRRenameResult::presetsNotSaved;

@@ -257,6 +257,8 @@ void MVDiskView::fillCell (MVWavListBoxViewCell& cell, int row)
     if (juce::isPositiveAndBelow (row, rows.size()))
         entry = rows.getReference (row);
 
+    cell.playCell.path = entry.path;
+
     if (entry.lengthSeconds > 0.0f)
         cell.playCell.setData (entry.lengthSeconds, entry.channels, juce::File (entry.path).getFileNameWithoutExtension());
     else
@@ -285,6 +287,12 @@ juce::Component* MVDiskView::refreshComponentForRow (int row, bool, juce::Compon
         {
             if (auto* c = safeCell.getComponent())
                 cellRightOperate (action, c, c->playCell.row);
+        };
+
+        juce::Component::SafePointer<MVDiskView> page (this);
+        cell->playCell.onRename = [page] (const juce::String& path, const juce::String& newName)
+        {
+            return page != nullptr && page->renameIR (path, newName);
         };
     }
 
@@ -399,7 +407,15 @@ void MVDiskView::updateIRListContent()
 
 void MVDiskView::refreshIRList()
 {
+    // After an import or a delete only the previewed row stays selected.
     listBox.updateContent();
+    const auto previewRow = ConstVar::getInstance()->selectedIRRow;
+
+    if (juce::isPositiveAndBelow (previewRow, listBox.getModel()->getNumRows()))
+        listBox.selectRow (previewRow, false, true);
+    else
+        listBox.deselectAllRows();
+
     listBox.repaint();
 }
 

@@ -5,7 +5,9 @@
 #include "app/MVTextButton.h"
 #include "app/NoBorderButtonLookAndFeel.h"
 #include "app/SearchBar.h"
+#include "irs/DeleteIRDisk.h"
 #include "irs/HrirToWavThread.h"
+#include "irs/IRImportPlan.h"
 #include "irs/MVAudioThumbnail.h"
 #include "irs/MVWavListBoxViewCell.h"
 #include "irs/PreviewTransport.h"
@@ -32,7 +34,8 @@ class MVDiskView : public juce::Component,
                    public juce::TextEditor::Listener,
                    public juce::MultiTimer,
                    public LoadDiskClient,
-                   public IRImportClient
+                   public IRImportClient,
+                   public IRDeleteClient
 {
 public:
     MVDiskView();
@@ -81,6 +84,27 @@ public:
     /** A row-menu action (1 import into the row, 2 export, 3 delete) of a cell showing row. */
     void cellRightOperate (int action, MVWavListBoxViewCell* cell, int row);
 
+    /** The chooser's files of "Import IR": planned, asked about, then imported as new IRs. */
+    void importChosenIRFiles (const juce::Array<juce::File>& chosen);
+
+    /** The row menu's "Import": the limit, then a chooser for one file. */
+    void importIRIntoRow (int row);
+
+    /** The file chosen for the row whose IR file was rowPath when the menu was used. */
+    void importChosenIRIntoRow (const juce::File& file, const juce::String& rowPath);
+
+    /** Opens the IR export window on the chosen folder. */
+    void showExportIRWindowWindow (const juce::File& folder, juce::Array<int> rows);
+
+    /** The row menu's "Export" of one IR: a folder chooser, then the copy. */
+    void exportSingleIR (const juce::String& path);
+
+    /** Deletes these IR files (after the confirmation), when they are all still there. */
+    void deleteIRs (const juce::StringArray& paths);
+
+    /** Renames the IR file at path (the rename dialog's name); true when it took the name. */
+    bool renameIR (const juce::String& path, const juce::String& newName);
+
     //==============================================================================
     /** The cell showing row, or null when the row is not on screen. */
     MVWavListBoxViewCell* getCellForRow (int row) const;
@@ -105,6 +129,11 @@ public:
     void refreshIRList() override;
     void refreshVolumeSpace() override;
     void showImportResult (const juce::String& title, const juce::String& text, const juce::String& button) override;
+    void showReplacedIR (int row) override;
+
+    // IRDeleteClient
+    void showPreviewAfterDelete() override;
+    void showDeleteResult (const juce::String& title, const juce::String& text, const juce::String& button) override;
 
     //==============================================================================
     /** The partition sizes, the IR lengths and where each stage's part of an IR begins. */
@@ -140,6 +169,7 @@ public:
     LoadingSpinner spinner;
 
 private:
+    void startImport (const IRImportPlanResult& result, const juce::String& rowPath);
     void setUpStages();
     void setUpHeaders();
     void sortBy (int mode);

@@ -1,24 +1,366 @@
-// What the IR page does with its files: importing, exporting, and the row menu's actions.
+// What the IR page does with its files: the row menu, importing, exporting, renaming and
+// deleting. Every step that goes on after a chooser, dialog or prompt finds its IRs again by
+// path and checks the pedal first: the list may have been rebuilt meanwhile.
 
 #include "irs/MVDiskView.h"
 
+#include "app/ConstVar.h"
 #include "app/DeviceCheck.h"
+#include "app/FileChooserSeam.h"
+#include "app/IRRenameWindow.h"
+#include "app/MVAlertWindowLookAndFeel.h"
+#include "app/PopupMenuLookAndFeel.h"
+#include "irs/DeleteIRDisk.h"
+#include "irs/ExportDisk.h"
+#include "irs/ExportIRWindow.h"
+#include "irs/IRActionAlerts.h"
+#include "irs/IRRenaming.h"
+#include "resources/BinaryData.h"
 
+namespace
+{
+    std::unique_ptr<juce::LookAndFeel> progressLook (const juce::String& title)
+    {
+        auto look = std::make_unique<MVAlertWindowLookAndFeel>();
+        look->title = title;
+        return look;
+    }
+
+    // The list entry of an IR file, or -1 when the list no longer holds it.
+    int findEntry (const juce::String& path)
+    {
+        const auto list = DiskModel::getInstance()->getIRListCopy();
+
+        for (int i = 0; i < list.size(); ++i)
+            if (list.getReference (i).path == path)
+                return i;
+
+        return -1;
+    }
+
+    // True when the pedal is there and each of these IR files is still listed and on it.
+    bool stillThere (const juce::StringArray& paths)
+    {
+        if (! checkDeviceVolume())
+            return false;
+
+        for (const auto& path : paths)
+            if (path.isEmpty() || findEntry (path) < 0 || ! juce::File (path).existsAsFile())
+            {
+                IRActionAlerts::showConnectionError();
+                return false;
+            }
+
+        return true;
+    }
+}
+
+//==============================================================================
+juce::PopupMenu MVWavPlayCell::getPopupMenu (bool several)
+{
+    const auto named = name.isNotEmpty();
+
+    juce::PopupMenu menu;
+    auto look = std::make_shared<PopupMenuLookAndFeel>();
+    menu.setLookAndFeel (look.get());
+    menu.addColouredItem (1, TRANS ("Import"), juce::Colour (0xFFF2F2F2), ! several, false, AMBER_IMAGE (importIcon));
+    menu.addColouredItem (2, TRANS ("Export"), juce::Colour (0xFFF2F2F2), named, false, AMBER_IMAGE (exportIcon));
+    menu.addColouredItem (3, TRANS ("Rename"), juce::Colour (0xFFF2F2F2), ! several && named, false, AMBER_IMAGE (copyIcon));
+    menu.addColouredItem (4, TRANS ("Delete"), juce::Colour (0xFFDE4545), named, false, AMBER_IMAGE (deleteIcon));
+
+    juce::Component::SafePointer<MVWavPlayCell> cell (this);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withStandardItemHeight (40), [cell, look] (int id)
+    {
+        // The menu still paints with its look while the result is delivered.
+        juce::MessageManager::callAsync ([look] {});
+
+        if (! checkDeviceVolume() || cell == nullptr)
+            return;
+
+        switch (id)
+        {
+            case 1:  if (cell->onMenuAction) cell->onMenuAction (1); break;
+            case 2:  if (cell->onMenuAction) cell->onMenuAction (2); break;
+            case 3:  cell->showIRNameWindow (cell->name); break;
+            case 4:  if (cell->onMenuAction) cell->onMenuAction (3); break;
+            default: break;
+        }
+    });
+
+    return menu;
+}
+
+void MVWavPlayCell::showIRNameWindow (const juce::String& currentName)
+{
+    // The IR is the one the row shows now; the cell may show another by the time the name comes.
+    juce::Component::SafePointer<MVWavPlayCell> cell (this);
+    const auto irPath = path;
+    const auto rename = onRename;
+
+    IRRenameWindow::show (currentName, [cell, irPath, rename] (juce::String newName)
+    {
+        if (rename && rename (irPath, newName) && cell != nullptr && cell->path == irPath)
+        {
+            cell->name = newName;
+            cell->repaint();
+        }
+    });
+}
+
+//==============================================================================
+bool MVDiskView::renameIR (const juce::String& path, const juce::String& newName)
+{
+    if (! stillThere ({ path }))
+        return false;
+
+    const auto result = IRRenaming::renameIR (juce::File (path), newName);
+
+    if (result == IRRenameResult::renamed || result == IRRenameResult::presetsNotSaved)
+        refreshIRList();
+
+    if (result != IRRenameResult::renamed)
+        IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (result));
+
+    return result == IRRenameResult::renamed || result == IRRenameResult::presetsNotSaved;
+}
+
+//==============================================================================
+void MVDiskView::cellRightOperate (int action, MVWavListBoxViewCell*, int row)
+{
+    if (! juce::isPositiveAndBelow (row, rows.size()))
+        return;
+
+    const auto path = rows.getReference (row).path;
+
+    // The rows are taken now: the list may change before the action goes on.
+    juce::StringArray selected;
+
+    for (int i = 0; i < rows.size(); ++i)
+        if (listBox.isRowSelected (i))
+            selected.add (rows.getReference (i).path);
+
+    switch (action)
+    {
+        case 1:
+            importIRIntoRow (row);
+            break;
+
+        case 2:
+            if (listBox.getNumSelectedRows() > 1)
+            {
+                juce::Array<int> ascending;
+
+                for (int i = 0; i < rows.size(); ++i)
+                    if (listBox.isRowSelected (i))
+                        ascending.add (i);
+
+                exportIRFiles (ascending);
+            }
+            else
+            {
+                exportSingleIR (path);
+            }
+            break;
+
+        case 3:
+        {
+            const auto toDelete = selected.size() >= 2 ? selected : juce::StringArray (path);
+            juce::Component::SafePointer<MVDiskView> page (this);
+
+            IRActionAlerts::confirmDelete ([page, toDelete]
+            {
+                if (page != nullptr)
+                    page->deleteIRs (toDelete);
+            });
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void MVDiskView::deleteIRs (const juce::StringArray& paths)
+{
+    if (! stillThere (paths))
+        return;
+
+    IRDeleteJob job;
+    juce::Array<int> entries;
+
+    for (const auto& path : paths)
+        entries.add (findEntry (path));
+
+    entries.sort();
+
+    for (auto index : entries)
+    {
+        IRInfo entry;
+
+        if (DiskModel::getInstance()->getIR (index, entry))
+            job.entries.add (entry);
+    }
+
+    job.showProgress = job.entries.size() >= 2;
+    (new DeleteIRDisk (std::move (job), *this, progressLook (TRANS ("Deleting..."))))->launchThread (juce::Thread::Priority::normal);
+}
+
+void MVDiskView::showPreviewAfterDelete()
+{
+    // The selection still names the rows as they were.
+    const auto lowest = listBox.getSelectedRows().isEmpty() ? -1 : listBox.getSelectedRows()[0];
+    const auto count = DiskModel::getInstance()->getNumIRs();
+
+    if (count == 0 || lowest < 0 || lowest >= count)
+        loadPreview (-1);
+    else
+        onPreview (lowest);
+}
+
+void MVDiskView::showReplacedIR (int row)
+{
+    // The replaced IR may be the one the preview holds: its whole preview is made again, or
+    // play would go on sounding the old IR.
+    const auto previewRow = ConstVar::getInstance()->selectedIRRow;
+
+    if (previewRow == row)
+        onPreview (row);
+    else if (previewRow != -1)
+        loadWaveform (previewRow);
+}
+
+void MVDiskView::showDeleteResult (const juce::String& title, const juce::String& text, const juce::String& button)
+{
+    showImportResult (title, text, button);
+}
+
+//==============================================================================
 void MVDiskView::importIRFiles()
 {
     if (! checkDeviceVolume())
         return;
+
+    juce::Component::SafePointer<MVDiskView> page (this);
+    FileChooserSeam::open ({}, {}, "*.wav;*.hrir",
+                           juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::canSelectMultipleItems
+                             | juce::FileBrowserComponent::useTreeView,
+                           [page] (const juce::Array<juce::File>& chosen)
+                           {
+                               if (page != nullptr)
+                                   page->importChosenIRFiles (chosen);
+                           });
 }
 
-void MVDiskView::exportIRFiles (juce::Array<int>)
+void MVDiskView::importChosenIRFiles (const juce::Array<juce::File>& chosen)
 {
+    juce::Component::SafePointer<MVDiskView> page (this);
+    IRImportPlanner::planNewIRs (chosen, IRActionAlerts::askToReplace, [page] (IRImportPlanResult result)
+    {
+        if (page != nullptr)
+            page->startImport (result, {});
+    });
 }
 
-void MVDiskView::cellRightOperate (int, MVWavListBoxViewCell*, int)
+void MVDiskView::importIRIntoRow (int row)
 {
+    const auto limit = IRImportPlanner::checkRowImportLimit();
+
+    if (limit.outcome == IRImportPlanResult::Outcome::refused)
+        return IRActionAlerts::show (limit.title, limit.message);
+
+    if (! juce::isPositiveAndBelow (row, rows.size()))
+        return;
+
+    juce::Component::SafePointer<MVDiskView> page (this);
+    const auto rowPath = rows.getReference (row).path;
+
+    FileChooserSeam::open ({}, {}, "*.wav;*.hrir",
+                           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                             | juce::FileBrowserComponent::useTreeView,
+                           [page, rowPath] (const juce::Array<juce::File>& chosen)
+                           {
+                               if (page != nullptr)
+                                   page->importChosenIRIntoRow (chosen.isEmpty() ? juce::File() : chosen.getFirst(), rowPath);
+                           });
 }
 
-juce::PopupMenu MVWavPlayCell::getPopupMenu (bool)
+void MVDiskView::importChosenIRIntoRow (const juce::File& file, const juce::String& rowPath)
 {
-    return {};
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! stillThere ({ rowPath }))
+        return;
+
+    juce::Component::SafePointer<MVDiskView> page (this);
+    IRImportPlanner::planRowImport (file, juce::File (rowPath), IRActionAlerts::askToReplace, [page, rowPath] (IRImportPlanResult result)
+    {
+        if (page != nullptr)
+            page->startImport (result, rowPath);
+    });
+}
+
+void MVDiskView::startImport (const IRImportPlanResult& result, const juce::String& rowPath)
+{
+    if (result.outcome == IRImportPlanResult::Outcome::refused)
+        return IRActionAlerts::show (result.title, result.message);
+
+    if (result.outcome != IRImportPlanResult::Outcome::ready)
+        return;
+
+    // A prompt may have been open for a while: the pedal and what the plan replaces must still be there.
+    juce::StringArray replaced;
+
+    for (const auto& files : result.plan.replaced)
+        replaced.addArray (files);
+
+    if (rowPath.isNotEmpty())
+        replaced.addIfNotAlreadyThere (rowPath);
+
+    if (! checkDeviceVolume())
+        return;
+
+    for (const auto& path : replaced)
+        if (! juce::File (path).existsAsFile())
+            return IRActionAlerts::showConnectionError();
+
+    const auto row = rowPath.isEmpty() ? -1 : findEntry (rowPath);
+
+    if (rowPath.isNotEmpty() && row < 0)
+        return IRActionAlerts::showConnectionError();
+
+    auto* import = new ImportDisk (result.plan.sources, result.plan.destinations, *this, row, progressLook (TRANS ("Importing...")));
+    import->replacedFiles = result.plan.replaced;
+    import->replacedRowPath = rowPath;
+    import->launchThread (juce::Thread::Priority::normal);
+}
+
+//==============================================================================
+void MVDiskView::exportIRFiles (juce::Array<int> rowsToTick)
+{
+    juce::Component::SafePointer<MVDiskView> page (this);
+    FileChooserSeam::open ({}, {}, "*.hrir",
+                           juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::warnAboutOverwriting,
+                           [page, rowsToTick] (const juce::Array<juce::File>& chosen)
+                           {
+                               if (page != nullptr && ! chosen.isEmpty() && chosen.getFirst().exists())
+                                   page->showExportIRWindowWindow (chosen.getFirst(), rowsToTick);
+                           });
+}
+
+void MVDiskView::showExportIRWindowWindow (const juce::File& folder, juce::Array<int> rowsToTick)
+{
+    ExportIRWindow::show (folder, std::move (rowsToTick));
+}
+
+void MVDiskView::exportSingleIR (const juce::String& path)
+{
+    FileChooserSeam::open ({}, {}, "*.hrir",
+                           juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::useTreeView
+                             | juce::FileBrowserComponent::warnAboutOverwriting,
+                           [path] (const juce::Array<juce::File>& chosen)
+                           {
+                               if (chosen.isEmpty() || ! chosen.getFirst().exists() || ! stillThere ({ path }))
+                                   return;
+
+                               ExportDisk::start ({ path }, chosen.getFirst());
+                           });
 }

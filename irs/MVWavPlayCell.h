@@ -39,6 +39,9 @@ public:
     /** Opens the row menu (the menu button's action and the page's right click). */
     void showRowMenu (bool several);
 
+    /** Opens the rename dialog for the row's IR, showing currentName. */
+    void showIRNameWindow (const juce::String& currentName);
+
     /** Back to not playing: the play image, the bar at 0, "00:00". */
     void resetPlayback();
 
@@ -48,6 +51,7 @@ public:
     MVImageButton moreButton;
 
     juce::String name;
+    juce::String path;      ///< the row's IR file
     juce::String elapsedText { "00:00" };
     juce::String totalText;
     juce::Slider positionSlider;
@@ -58,6 +62,9 @@ public:
 
     std::function<void (int, bool)> onPlay;
     std::function<void (int)> onMenuAction;
+
+    /** Renames the IR file at path; true when the IR now has the new name. */
+    std::function<bool (const juce::String& path, const juce::String& newName)> onRename;
     std::function<void (int)> onSeek;
 
     /** How often the row menu was asked for, and in which form the last time. */

@@ -489,6 +489,8 @@ void DiskModel::removeDuplicateIRs (int32_t id, int keepIndex, const juce::Strin
 
 void DiskModel::removeIRs (const juce::StringArray& paths)
 {
+    const juce::ScopedLock sl (irListLock);
+
     for (int i = irList.size(); --i >= 0;)
         if (paths.contains (irList.getReference (i).path))
             removeEntryAt (i);

@@ -1,0 +1,161 @@
+// The IR file actions' alerts, prompts, dialogs and progress windows in both languages, for a
+// person to look at (build/<config>/gallery). Real windows: run under Xvfb.
+
+#include "app/DefaultLookAndFeel.h"
+#include "app/FileNameRule.h"
+#include "app/IRRenameWindow.h"
+#include "app/MVAlertWindowLookAndFeel.h"
+#include "irs/DeleteIRDisk.h"
+#include "irs/ExportDisk.h"
+#include "irs/ExportIRWindow.h"
+#include "irs/IRActionAlerts.h"
+#include "irs/IRRenaming.h"
+#include "stores/ImportDisk.h"
+#include "stores/StoresFixture.h"
+#include "support/GallerySheet.h"
+#include "support/MessagePump.h"
+
+namespace
+{
+    struct SilentPage : public IRDeleteClient, public IRImportClient
+    {
+        void showPreviewAfterDelete() override {}
+        void refreshIRList() override {}
+        void refreshVolumeSpace() override {}
+        void showDeleteResult (const juce::String&, const juce::String&, const juce::String&) override {}
+        void showImportResult (const juce::String&, const juce::String&, const juce::String&) override {}
+    };
+
+    std::unique_ptr<juce::LookAndFeel> progressLook (const juce::String& title)
+    {
+        auto l = std::make_unique<MVAlertWindowLookAndFeel>();
+        l->title = title;
+        return l;
+    }
+}
+
+class IRActionsGallery : public StoresTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+        StoresTest::SetUp();
+        look.installAsDefault();   // the program's fonts, which hold the Chinese glyphs
+
+        for (auto name : { "Hall", "Plate", "Room", "Spring" })
+            volume->addIR (name, 1, 0.05, 1 + (int) juce::String (name).hash() % 50);
+
+        listVolumeIRs();
+        presets().loadPresetFiles();
+    }
+
+    void TearDown() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+        StoresTest::TearDown();
+    }
+
+    DefaultLookAndFeel look;
+
+    // Snapshots the modal window that opens, then closes it.
+    static void snapshotModal (GallerySheet& sheet, const juce::String& caption)
+    {
+        juce::Component* modal = nullptr;
+        pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); });
+        ASSERT_NE (modal, nullptr) << caption;
+        pumpPendingMessages();
+        sheet.add (caption, modal->createComponentSnapshot (modal->getLocalBounds()));
+        modal->exitModalState (0);
+        pumpPendingMessages();
+    }
+
+    // Snapshots a progress window without running its worker.
+    static void snapshotProgress (GallerySheet& sheet, const juce::String& caption, juce::ThreadWithProgressWindow& window)
+    {
+        auto* alert = window.getAlertWindow();
+        alert->enterModalState (true, nullptr, false);
+        pumpMessagesUntil ([&] { return alert->isShowing(); });
+        pumpPendingMessages();
+        sheet.add (caption, alert->createComponentSnapshot (alert->getLocalBounds()));
+        alert->exitModalState (0);
+        alert->setVisible (false);
+        pumpPendingMessages();
+    }
+};
+
+TEST_F (IRActionsGallery, AlertsPromptsDialogsAndProgressWindows)
+{
+    TemporaryFolder out;
+
+    for (const auto& language : galleryLanguages)
+    {
+        ScopedGalleryLanguage scopedLanguage (language);
+        GallerySheet sheet (juce::String ("IR file actions (") + language.suffix + ")", 1400);
+        const auto hall = volume->getIRFolder().getChildFile ("Hall.hrir");
+
+        IRActionAlerts::askToReplace (hall, true, [] (bool, bool) {});
+        snapshotModal (sheet, "conflict prompt, several files");
+        IRActionAlerts::askToReplace (hall, false, [] (bool, bool) {});
+        snapshotModal (sheet, "conflict prompt, one row");
+        IRActionAlerts::confirmDelete ({});
+        snapshotModal (sheet, "delete confirmation");
+
+        IRActionAlerts::show (TRANS ("Import Failed"), TRANS ("Exceeded IR storage limit (1024)."));
+        snapshotModal (sheet, "limit");
+        IRActionAlerts::show (TRANS ("Import IR"), juce::String::fromUTF8 ("Caf\xc3\xa9.wav") + "\n"
+                                + TRANS ("The audio file name you selected contains unsupported characters. please try again."));
+        snapshotModal (sheet, "characters");
+        IRActionAlerts::show (TRANS ("Import IR"), "Hall:2.wav\n" + forbiddenFileNameMessage());
+        snapshotModal (sheet, "forbidden characters");
+        IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::nameTaken));
+        snapshotModal (sheet, "rename clash");
+        IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::moveFailed));
+        snapshotModal (sheet, "rename failed");
+        IRActionAlerts::show (TRANS ("Import IR"), "Hall.wav\n" + TRANS ("File import failed."));
+        snapshotModal (sheet, "import result");
+        IRActionAlerts::show (TRANS ("Delete IR"), "Hall.hrir\n" + TRANS ("Failed to delete, please try again."));
+        snapshotModal (sheet, "delete result");
+        IRExportJob failed;
+        failed.failedFileName = "Hall.hrir";
+        IRActionAlerts::show (TRANS ("Export IR"), ExportDisk::describeOutcome (failed));
+        snapshotModal (sheet, "export result");
+
+        {
+            juce::Component::SafePointer<IRRenameWindow> rename (IRRenameWindow::show ("Hall", [] (juce::String) {}));
+            snapshotModal (sheet, "rename dialog");
+            if (rename != nullptr)
+                rename->closeButtonPressed();
+            pumpPendingMessages();
+        }
+
+        SilentPage page;
+        {
+            ImportDisk importing ({}, {}, page, -1, progressLook (TRANS ("Importing...")));
+            snapshotProgress (sheet, "import progress", importing);
+        }
+        {
+            IRDeleteJob job;
+            DeleteIRDisk deleting (job, page, progressLook (TRANS ("Deleting...")));
+            snapshotProgress (sheet, "delete progress", deleting);
+        }
+        {
+            ExportDisk exporting ({}, {}, progressLook (TRANS ("Exporting...")));
+            snapshotProgress (sheet, "export progress", exporting);
+        }
+
+        {
+            juce::Component::SafePointer<ExportIRWindow> window (ExportIRWindow::show (out.getFile(), { 1, 2 }));
+            pumpMessagesUntil ([&] { return window != nullptr && window->isShowing(); });
+            pumpPendingMessages();
+            sheet.add ("IR export window", window->createComponentSnapshot (window->getLocalBounds()));
+            window->chooser.cancelButton.triggerClick();
+            pumpMessagesUntil ([&] { return window == nullptr; });
+        }
+
+        EXPECT_TRUE (sheet.write (juce::String ("ir_actions_") + language.suffix + ".png"));
+    }
+}

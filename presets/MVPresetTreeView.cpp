@@ -23,7 +23,7 @@ MVPresetTreeView::~MVPresetTreeView()
 void MVPresetTreeView::setFilter (const juce::String& filter)
 {
     treeView.setRootItem (nullptr);
-    rootItem = std::make_unique<MVValueTreeItem> (MVPresetView::createRootValueTree(), undoManager, 0, filter);
+    rootItem = std::make_unique<MVValueTreeItem> (rootTree, undoManager, 0, filter);
     treeView.setRootItem (rootItem.get());
 }
 

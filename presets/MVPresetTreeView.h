@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/MVPresetView.h"
 #include "presets/MVTreeView.h"
 #include "presets/MVValueTreeItem.h"
 
@@ -34,6 +35,8 @@ public:
     juce::UndoManager undoManager;
 
 private:
+    // The nodes only count the rows and name them; every root is built on the same ones.
+    const juce::ValueTree rootTree { MVPresetView::createRootValueTree() };
     std::unique_ptr<MVValueTreeItem> rootItem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MVPresetTreeView)

@@ -5,7 +5,9 @@
 
 #include "app/IRRenameWindow.h"
 #include "platform/VolumesRoot.h"
+#include "app/DefaultLookAndFeel.h"
 #include "support/AlertText.h"
+#include "support/GallerySheet.h"
 #include "support/ScriptedFileChooser.h"
 
 namespace
@@ -259,4 +261,38 @@ TEST_F (IRActionsPageTest, ExportOfOneRowCopiesItsFile)
     EXPECT_EQ (messageOf (result), "Export success!");
     press (result, "OK");
     EXPECT_EQ (bytesOf (out.getFile().getChildFile ("Plate.hrir")), bytesOf (irs[1]));
+}
+
+TEST_F (IRActionsPageTest, GalleryOfTheRowMenu)
+{
+    SKIP_WITHOUT_WINDOW();
+
+    for (const auto& language : galleryLanguages)
+    {
+        ScopedGalleryLanguage scopedLanguage (language);
+        DefaultLookAndFeel look;
+        look.installAsDefault();
+        GallerySheet sheet (juce::String ("IR row menu (") + language.suffix + ")", 700);
+
+        for (const bool several : { false, true })
+        {
+            const auto before = juce::Desktop::getInstance().getNumComponents();
+            cell (0)->playCell.getPopupMenu (several);
+            juce::Component* menu = nullptr;
+            pumpMessagesUntil ([&]
+            {
+                const auto n = juce::Desktop::getInstance().getNumComponents();
+                menu = n > before ? juce::Desktop::getInstance().getComponent (n - 1) : nullptr;
+                return menu != nullptr && menu->isShowing();
+            });
+            ASSERT_NE (menu, nullptr);
+            pumpPendingMessages();
+            sheet.add (several ? "several rows" : "one row", menu->createComponentSnapshot (menu->getLocalBounds()));
+            juce::PopupMenu::dismissAllActiveMenus();
+            pumpPendingMessages();
+        }
+
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        EXPECT_TRUE (sheet.write (juce::String ("ir_row_menu_") + language.suffix + ".png"));
+    }
 }

@@ -29,12 +29,12 @@ protected:
 
     void TearDown() override
     {
+        session.reset();
+        watcher.reset();
         window.reset();
         page.reset();
         pumpPendingMessages();
         audio.reset();
-        session.reset();
-        watcher.reset();
         ConstVar::getInstance()->playingIRRow = -1;
         StoresTest::TearDown();
     }

@@ -75,10 +75,10 @@ TEST_F (IRPageTest, Gallery)
 
         EXPECT_TRUE (sheet.write (juce::String ("ir_page_") + language.suffix + ".png"));
 
-        page.reset();
         detach();
         session.reset();
         watcher.reset();
+        page.reset();
         audio.reset();
     }
 

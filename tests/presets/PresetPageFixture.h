@@ -93,6 +93,42 @@ protected:
         PresetRecord::writeNameField (bank[slot].name, name);
     }
 
+    /** Puts the page's parent in a window of its own on the desktop and waits for it. */
+    void showInWindow()
+    {
+        parent.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        parent.setTopLeftPosition (40, 40);
+        parent.setVisible (true);
+        pumpMessagesUntil ([this] { return parent.isShowing() && parent.getPeer() != nullptr; });
+        pumpPendingMessages();
+    }
+
+    /** Closes menus and modal windows. A dropped drag image fades out in a window of its own:
+        it must be gone too before the window system is. */
+    static void closeMenusAndWindows()
+    {
+        pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpPendingMessages();
+
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            modal->exitModalState (0);
+            pumpPendingMessages();
+        }
+    }
+
+    /** A point on a row in the tree's coordinates, fraction of its height from its top; the
+        row is scrolled into view first. */
+    juce::Point<int> pointOnRow (int position, float fraction = 0.5f)
+    {
+        auto* item = rowItem (position);
+        tree().scrollToKeepItemVisible (item);
+        pumpPendingMessages();
+        const auto area = item->getItemPosition (true);
+        return { 200, area.getY() + (int) (fraction * (float) area.getHeight()) };
+    }
+
     /** The message box that is open (not a progress window), waiting for it; null when none comes. */
     static juce::AlertWindow* waitForAlert()
     {

@@ -52,33 +52,13 @@ protected:
         for (int i = 0; i < PresetModel::numSlots; ++i)
             presets().storeRecord (i, bank[i]);
 
-        parent.addToDesktop (0);
-        parent.setTopLeftPosition (20, 20);
-        parent.setVisible (true);
-        pumpMessagesUntil ([this] { return parent.isShowing(); });
-        pumpPendingMessages();
+        showInWindow();
     }
 
     void closeEverything()
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpPendingMessages();
-
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-        {
-            modal->exitModalState (0);
-            pumpPendingMessages();
-        }
-
+        closeMenusAndWindows();
         parent.removeFromDesktop();
-    }
-
-    juce::Point<int> pointOnRow (int position)
-    {
-        auto* item = rowItem (position);
-        tree().scrollToKeepItemVisible (item);
-        pumpPendingMessages();
-        return item->getItemPosition (true).getCentre().withX (200);
     }
 
     juce::Image snapshotMenu()

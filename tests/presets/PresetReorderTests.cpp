@@ -112,13 +112,8 @@ protected:
     // fraction of the row's height: 0.1 upper quarter, 0.5 middle, 0.9 lower quarter.
     void dropOnRow (int position, float fraction)
     {
-        auto* item = rowItem (position);
-        ASSERT_NE (item, nullptr);
-        tree().scrollToKeepItemVisible (item);
-        pumpPendingMessages();
-
-        const auto area = item->getItemPosition (true);
-        dropAt (area.getY() + (int) (fraction * (float) area.getHeight()));
+        ASSERT_NE (rowItem (position), nullptr);
+        dropAt (pointOnRow (position, fraction).y);
     }
 
     void dropBelowLastRow()

@@ -57,14 +57,7 @@ protected:
 
     void TearDown() override
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-        {
-            modal->exitModalState (0);
-            pumpPendingMessages();
-        }
-
+        closeMenusAndWindows();
         PresetPageTest::TearDown();
     }
 

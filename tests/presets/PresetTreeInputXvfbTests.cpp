@@ -26,39 +26,14 @@ protected:
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
         loadAndBuild();
-        parent.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        parent.setTopLeftPosition (40, 40);
-        parent.setVisible (true);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return parent.isShowing() && parent.getPeer() != nullptr; }));
-        pumpPendingMessages();
+        showInWindow();
     }
 
     void TearDown() override
     {
-        // A dropped drag image fades out in a window of its own: it must be gone before the
-        // window system is.
-        pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpPendingMessages();
-
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-        {
-            modal->exitModalState (0);
-            pumpPendingMessages();
-        }
-
+        closeMenusAndWindows();
         parent.removeFromDesktop();
         PresetPageTest::TearDown();
-    }
-
-    /** A point on a row in the tree's coordinates: fraction of its height from the top. */
-    juce::Point<int> pointOnRow (int position, float fraction = 0.5f)
-    {
-        auto* item = rowItem (position);
-        tree().scrollToKeepItemVisible (item);
-        pumpPendingMessages();
-        const auto area = item->getItemPosition (true);
-        return { 200, area.getY() + (int) (fraction * (float) area.getHeight()) };
     }
 
     bool menuIsOpen()
@@ -115,8 +90,12 @@ TEST_F (PresetTreeInputTest, ClicksSelectSetTheCurrentRowAndOpenTheMenu)
             case doubleLeft: userInput::doubleClick (tree(), at); break;
         }
 
-        if (c.menu)
-            pumpMessagesUntil ([] { return userInput::findMenuItem ("Delete") != nullptr; });
+        // The window system may take a few turns to deliver the events: wait for the outcome.
+        pumpMessagesUntil ([&]
+        {
+            return asSet (selected()) == c.after && ConstVar::getInstance()->currentPresetRow == c.currentAfter
+                    && (! c.menu || userInput::findMenuItem ("Delete") != nullptr);
+        });
 
         EXPECT_EQ (asSet (selected()), c.after) << c.name;
         EXPECT_EQ (ConstVar::getInstance()->currentPresetRow, c.currentAfter) << c.name;
@@ -131,6 +110,7 @@ TEST_F (PresetTreeInputTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     const auto shown = shownRows();
 
     userInput::click (tree(), pointOnRow (12));
+    pumpMessagesUntil ([this] { return selected() == juce::Array<int> { 12 }; });
     tree().grabKeyboardFocus();
 
     for (auto key : { juce::KeyPress::downKey, juce::KeyPress::upKey, juce::KeyPress::pageDownKey, juce::KeyPress::endKey })
@@ -140,6 +120,7 @@ TEST_F (PresetTreeInputTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     }
 
     userInput::pressKey (tree(), juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+    pumpMessagesUntil ([&] { return (size_t) selected().size() == shown.size(); });
     EXPECT_EQ ((size_t) selected().size(), shown.size());
     EXPECT_EQ (selected().getFirst(), shown.front());
     EXPECT_EQ (selected().getLast(), shown.back());

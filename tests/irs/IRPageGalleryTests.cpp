@@ -76,6 +76,7 @@ TEST_F (IRPageTest, Gallery)
         EXPECT_TRUE (sheet.write (juce::String ("ir_page_") + language.suffix + ".png"));
 
         detach();
+        page.reset();
         session.reset();
         watcher.reset();
         page.reset();

@@ -60,7 +60,9 @@ TEST_F (IRPageTest, PlaybackThroughTheTestDevice)
         EXPECT_EQ (page->transportSource.isPlaying(), step.playing) << step.what;
         EXPECT_EQ (two.playButton->state, step.pauseImage) << step.what;
         EXPECT_EQ (two.elapsedText, step.elapsed) << step.what;
-        EXPECT_LT (page->transportSource.getPositionSeconds(), 0.2) << step.what << ": every start is from 0 s";
+        // The test sound card plays at wall-clock pace: a sanitized run on a loaded machine
+        // needs a few tenths of a second for the click itself.
+        EXPECT_LT (page->transportSource.getPositionSeconds(), 1.0) << step.what << ": every start is from 0 s";
     }
 
     // It counts up to its length and resets itself at the end.

@@ -182,6 +182,11 @@ TEST_F (CheckUpdateUnderXvfb, ChoosingTheLanguageAlreadySetStoresItAgain)
     // The value goes behind the page's back: only a second store brings it back.
     createAppProperties()->getUserSettings()->removeValue (SETTINGS_KEY_LANGUAGE);
 
+    // Without a window manager nothing makes the window active, and JUCE closes a menu at once
+    // while no window of the process is.
+    page.getPeer()->grabFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+
     for (const auto& dismiss : { true, false })
     {
         page.languageBox.showPopup();

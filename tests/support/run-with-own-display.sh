@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs one test program on an X display of its own.
+#
+# CTest runs tests side by side. On one shared X server their windows take the keyboard focus
+# from each other, and JUCE closes a popup menu as soon as its program loses the focus: menu
+# and alert tests then fail at random. Each test therefore gets a private Xvfb, whose display
+# number the server picks itself (-displayfd), so parallel starts cannot collide. When no X
+# server can be started the test fails: window tests must never pass by skipping.
+set -u
+
+for arg in "$@"; do
+    # Listing the tests opens no window.
+    [ "$arg" = "--gtest_list_tests" ] && exec "$@"
+done
+
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+server=$!
+
+for _ in $(seq 1 200); do
+    [ -s "$number_file" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+done
+display=$(head -n 1 "$number_file" 2>/dev/null)
+rm -f "$number_file"
+
+if [ -z "$display" ]; then
+    echo "No X display could be started for this test (is Xvfb installed?)" >&2
+    kill "$server" 2>/dev/null
+    exit 1
+fi
+
+DISPLAY=":$display" "$@"
+status=$?
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+exit $status

@@ -165,7 +165,13 @@ void MIDIUSBFsm::openPorts()
             }
 
             if (old != nullptr)
+            {
+                // Deleting waits for a delivery that is running; that delivery must not be
+                // left waiting for this thread.
+                const MessageThreadLockGate::ScopedPortChange portChange;
                 old->stop();
+                old.reset();
+            }
         }
 
         const auto inputs = ports.getInputs();
@@ -292,7 +298,7 @@ void MIDIUSBFsm::closeInput()
 
     if (old != nullptr)
     {
-        // Stopping waits for a delivery that is running; that delivery must not be left
+        // Deleting waits for a delivery that is running; that delivery must not be left
         // waiting for this thread.
         const MessageThreadLockGate::ScopedPortChange portChange;
         old->stop();

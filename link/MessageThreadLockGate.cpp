@@ -31,9 +31,14 @@ bool MessageThreadLockGate::enter (const juce::MessageManager::Lock& lock)
     auto& gate = getGate();
 
     // tryEnter can wake without the lock for reasons of its own; only a port change ends the
-    // attempt.
+    // attempt, or a quit: once quit has been posted, the message manager refuses the lock at
+    // once every time, and retrying would spin until the port closes. The delivery is dropped,
+    // as a close drops it.
     for (;;)
     {
+        if (mm->hasStopMessageBeenSent())
+            return false;
+
         {
             const std::lock_guard<std::mutex> sl (gate.mutex);
 

@@ -20,7 +20,8 @@ class MessageThreadLockGate
 {
 public:
     /** Takes the message-thread lock for the MIDI thread. Returns false, without the lock,
-        when a port change is under way. Call exit() after a successful enter(). */
+        when a port change is under way or the message manager has been told to quit. Call
+        exit() after a successful enter(). */
     static bool enter (const juce::MessageManager::Lock& lock);
 
     /** Releases a lock taken with enter(). */

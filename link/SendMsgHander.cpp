@@ -72,14 +72,42 @@ void SendMsgHander::requestFirmwareVersion()
     CPackTrans::getInstance()->appendRequest (std::move (request));
 }
 
+namespace
+{
+    // Requests that open, close or send through the ports belong to the message thread: made
+    // on another one (a listener reacting to a pedal message on the MIDI input thread), they
+    // are posted, so that an input port is never closed from inside its own delivery. Posted
+    // requests keep their order, and one that arrives after shutdown finds no sender and ends.
+    template <typename Request>
+    bool postUnlessOnMessageThread (Request request)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            return false;
+
+        juce::MessageManager::callAsync ([request]
+        {
+            if (auto* sender = SendMsgHander::getInstanceWithoutCreating())
+                request (*sender);
+        });
+
+        return true;
+    }
+}
+
 void SendMsgHander::requestDisconnect()
 {
+    if (postUnlessOnMessageThread ([] (SendMsgHander& s) { s.requestDisconnect(); }))
+        return;
+
     MVMIDIDeviceManager::getInstance();
     MIDIManager::getInstance()->fsm.requestDisconnect();
 }
 
 void SendMsgHander::enterUpdateMode()
 {
+    if (postUnlessOnMessageThread ([] (SendMsgHander& s) { s.enterUpdateMode(); }))
+        return;
+
     auto* manager = MIDIManager::getInstance();
 
     manager->sendGated (DirectControlMessages::enterUpdateCommand1());

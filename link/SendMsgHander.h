@@ -47,10 +47,12 @@ public:
     /** Queues a read of item 0x2002 (command 0x11, payload 02 20 00 00). */
     void requestFirmwareVersion() override;
 
-    /** Closes the pedal's ports through the state machine. */
+    /** Closes the pedal's ports through the state machine, on the message thread: a request
+        made on another thread is posted there. */
     void requestDisconnect() override;
 
-    /** Sends the two enter-update commands, each only while isCanSendUserMsg is set. */
+    /** Sends the two enter-update commands, each only while isCanSendUserMsg is set, on the
+        message thread: a request made on another thread is posted there. */
     void enterUpdateMode() override;
 
     /** Sends F0, the bytes and F7, only while isCanSendUserMsg is set. */

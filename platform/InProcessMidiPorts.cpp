@@ -38,23 +38,24 @@ public:
 
     ~InPort() override
     {
+        // Waits for a delivery in progress on another thread; on the delivering thread itself
+        // the lock is already held, and the port would be freed under its own callback.
         const std::lock_guard<std::recursive_mutex> sl (device->deliveryLock);
+
+        if (device->delivering == this)
+        {
+            ++portsDeletedInTheirOwnDelivery;
+            jassertfalse;
+        }
+
         device->inputs.removeFirstMatchingValue (this);
         --device->openPorts;
     }
 
-    void start() override
-    {
-        const std::lock_guard<std::recursive_mutex> sl (device->deliveryLock);
-        started = true;
-    }
+    void start() override       { started = true; }
 
-    void stop() override
-    {
-        // Waits for a delivery in progress on another thread.
-        const std::lock_guard<std::recursive_mutex> sl (device->deliveryLock);
-        started = false;
-    }
+    // As the system's service: a flag, no wait for a delivery under way.
+    void stop() override        { started = false; }
 
     juce::MidiDeviceInfo getDeviceInfo() const override     { return device->info; }
 
@@ -66,11 +67,15 @@ public:
 
     bool isStarted() const noexcept     { return started; }
 
+    static std::atomic<int> portsDeletedInTheirOwnDelivery;
+
 private:
     std::shared_ptr<Device> device;
     MidiInputHandler& handler;
-    bool started = false;
+    std::atomic<bool> started { false };
 };
+
+std::atomic<int> InProcessMidiPorts::Device::InPort::portsDeletedInTheirOwnDelivery { 0 };
 
 //==============================================================================
 InProcessMidiPorts::Device::Device (const juce::String& name, const juce::String& identifier)
@@ -90,7 +95,9 @@ int InProcessMidiPorts::Device::send (const juce::MidiMessage& message)
     {
         if (inputs.contains (port) && port->isStarted())
         {
+            delivering = port;
             port->deliver (message);
+            delivering = nullptr;
             ++reached;
         }
     }
@@ -124,6 +131,11 @@ void InProcessMidiPorts::Device::receiveFromProgram (const juce::MidiMessage& me
 }
 
 //==============================================================================
+int InProcessMidiPorts::getNumPortsDeletedInTheirOwnDelivery() noexcept
+{
+    return Device::InPort::portsDeletedInTheirOwnDelivery.load();
+}
+
 InProcessMidiPorts::InProcessMidiPorts() = default;
 InProcessMidiPorts::~InProcessMidiPorts() = default;
 

@@ -2,6 +2,7 @@
 
 #include "platform/MidiPorts.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -14,9 +15,11 @@ namespace platform
 
     An output device hands what the program sends to its receiver function, on the sending
     thread. An input device delivers what is sent into it to the program's opened and started
-    input ports, on the thread that sends; delivery holds the device's delivery lock, so
-    stopping or deleting an opened input waits for a delivery in progress (as a MIDI service's
-    callback lock does).
+    input ports, on the thread that sends. The opened inputs keep MidiInPort's promise and no
+    more, as the system's MIDI service does: stop() only clears a flag and does not wait, while
+    deleting a port waits for a delivery in progress (delivery holds the device's delivery lock,
+    as the service's callback lock). A port deleted from inside its own delivery is counted and
+    asserted: the real service would free the port under its running callback.
 */
 class InProcessMidiPorts final : public MidiPortSystem
 {
@@ -50,6 +53,7 @@ public:
         std::function<void (const juce::MidiMessage&)> receiver;
         mutable std::recursive_mutex deliveryLock;
         juce::Array<InPort*> inputs;
+        InPort* delivering = nullptr;
         int openPorts = 0;
     };
 
@@ -68,6 +72,9 @@ public:
 
     /** Puts a removed device back on its list, at the end. */
     void restore (const std::shared_ptr<Device>& device, bool isOutput);
+
+    /** How many input ports, in this process, were deleted from inside their own delivery. */
+    static int getNumPortsDeletedInTheirOwnDelivery() noexcept;
 
     /** Makes the next openings fail (as a port held by another program would). */
     void setOpeningFails (bool shouldFail)    { openingFails = shouldFail; }

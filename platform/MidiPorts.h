@@ -30,8 +30,15 @@ public:
     virtual juce::MidiDeviceInfo getDeviceInfo() const = 0;
 };
 
-/** An opened MIDI input. Nothing is delivered before start() or after stop(); once stop()
-    has returned, the handler is not running and will not be called again. */
+/** An opened MIDI input.
+
+    This is what the system's MIDI service keeps, and all a caller may count on:
+    - Nothing is delivered before start().
+    - stop() only asks for deliveries to end and returns at once: a delivery already under
+      way, or one that had just begun when stop() was called, may still be running afterwards.
+    - Deleting the port waits for a running delivery to end; once the port is gone its
+      handler is never called again. So a port is deleted on a thread that a delivery never
+      waits for, and never from inside its own delivery. */
 class MidiInPort
 {
 public:

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the app and the tests need and the
-# machine lacks. Safe to run again: it does nothing when everything is there.
+# machine lacks. Safe to run again: it does nothing when everything is there. When another
+# install holds the package manager's lock, it waits for it (up to ten minutes) instead of
+# failing.
 set -euo pipefail
 
 packages=(
@@ -21,10 +23,28 @@ for p in "${packages[@]}"; do
     fi
 done
 
+# Runs apt-get, retrying while another process holds one of its locks.
+apt_get() {
+    local deadline=$((SECONDS + 600)) log
+    log=$(mktemp)
+    while true; do
+        if $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" 2> >(tee "$log" >&2); then
+            rm -f "$log"
+            return 0
+        fi
+        if ! grep -qi "lock" "$log" || [ $SECONDS -ge $deadline ]; then
+            rm -f "$log"
+            return 1
+        fi
+        echo "Waiting for the package manager's lock..."
+        sleep 5
+    done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     SUDO=""
     [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -3,12 +3,12 @@
 # debug build with g++, once with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The second build also holds the fuzz targets: the suite replays their corpora and fuzzes each
 # for a short while. Tests that need a real window get one from Xvfb. Ends with CTest's summary
-# of the sanitizer run.
+# of the sanitizer run. JOBS sets the compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBER_BUILD_APP=ON
 cmake --build build/debug -j "$jobs"

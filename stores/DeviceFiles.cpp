@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace DeviceFiles
 {
 
@@ -32,6 +35,19 @@ namespace
 
         out.flush();
         return allowed == numBytes && out.getStatus().wasOk();
+    }
+
+    // Makes a rename in the folder durable; where the file system cannot sync a folder, the
+    // rename stands as the system keeps it.
+    void syncFolder (const juce::File& folder)
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fd >= 0)
+        {
+            ::fsync (fd);
+            ::close (fd);
+        }
     }
 }
 
@@ -115,18 +131,35 @@ bool replaceWhole (const juce::File& target, const void* data, size_t numBytes)
 {
     const auto folder = target.getParentDirectory();
 
-    if (! folder.isDirectory())
+    if (! folder.isDirectory() || target.isDirectory())
         return false;
 
+    // The temporary name keeps the target's name in front so that a leftover is recognisable,
+    // and its own extension so that nothing lists it as an IR or bank file.
     const auto fresh = folder.getNonexistentChildFile (target.getFileName() + ".new", "", false);
 
-    if (! writeWhole (fresh, data, numBytes) || ! fresh.replaceFileIn (target))
+    // A file system that is nearly full can accept every write and still come up short once
+    // the data is flushed: the size is checked on the synced file before it replaces anything.
+    if (! writeWhole (fresh, data, numBytes)
+         || fresh.getSize() != (juce::int64) numBytes
+         || ! fresh.replaceFileIn (target))
     {
         fresh.deleteFile();
         return false;
     }
 
+    syncFolder (folder);
     return true;
+}
+
+bool replaceWhole (const juce::File& target, const juce::File& source)
+{
+    juce::MemoryBlock data;
+
+    if (! source.existsAsFile() || ! source.loadFileAsData (data))
+        return false;
+
+    return replaceWhole (target, data.getData(), data.getSize());
 }
 
 bool copy (const juce::File& source, const juce::File& target)

@@ -36,9 +36,16 @@ namespace DeviceFiles
         a failed write leaves nothing behind. */
     bool writeWholeOnComputer (const juce::File& file, const void* data, size_t numBytes);
 
-    /** Writes the bytes to a new file beside target and then renames it over target, so that an
-        interruption leaves either the old file or the new one. */
+    /** Puts exactly these bytes at target, which may or may not exist yet: they are written
+        under a temporary name in target's folder, synced, checked for their size and only then
+        renamed over target. True when the new file is in place. On a failure the temporary
+        file is removed and whatever was at target is left untouched, so an interruption leaves
+        either the old file or the whole new one. */
     bool replaceWhole (const juce::File& target, const void* data, size_t numBytes);
+
+    /** The same with the bytes of a source file, which is read whole first. False, leaving
+        target untouched, when the source cannot be read. */
+    bool replaceWhole (const juce::File& target, const juce::File& source);
 
     /** Copies a file through the same write path as the other operations. */
     bool copy (const juce::File& source, const juce::File& target);

@@ -65,6 +65,11 @@ void setDeviceVolume (const juce::String& name, const juce::String& mountPath, D
 juce::String getDeviceRootPath()
 {
     const auto path = getDeviceVolumePath();
-    return path.isNotEmpty() ? path + "/"
-                             : platform::getFirstVolumesRoot() + "//";
+
+    if (path.isNotEmpty())
+        return path + "/";
+
+    // No file system takes a name longer than 255 bytes, so no folder, mounted or made by
+    // hand, can ever stand at this path: nothing is read from or written to it.
+    return platform::getFirstVolumesRoot() + "/" + juce::String::repeatedString ("no-volume-", 26) + "/";
 }

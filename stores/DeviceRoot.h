@@ -25,6 +25,7 @@ DeviceVolumeSource getDeviceVolumeSource();
 void setDeviceVolume (const juce::String& name, const juce::String& mountPath, DeviceVolumeSource source);
 
 /** The folder every file on the pedal is named from: the volume's mount path followed by "/".
-    Before any volume is known, the first volumes root followed by "//", a path under which no
-    pedal file exists. Does not check that the volume is mounted. */
+    Before any volume is known, a folder below the first volumes root whose name is too long
+    for any file system, so that no folder can exist there. Does not check that the volume is
+    mounted. */
 juce::String getDeviceRootPath();

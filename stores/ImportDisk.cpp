@@ -196,11 +196,13 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
     int pair = 0;
 
-    const auto install = [&job, &fail, &pair] (const juce::File& file)
+    // Every IR reaches the pedal through one synced, checked replacement: a short or failed
+    // write on a nearly full pedal fails the file and leaves any IR already at the destination.
+    const auto install = [&job, &fail, &pair] (const void* data, size_t numBytes)
     {
         const juce::File root (getDeviceRootPath());
 
-        if (! root.isDirectory() || ! file.copyFileTo (job.currentDestination))
+        if (! root.isDirectory() || ! DeviceFiles::replaceWhole (job.currentDestination, data, numBytes))
         {
             fail (TRANS (copyFailed));
             return false;
@@ -212,7 +214,14 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         if (job.replaceIndex == -1 && juce::FileInputStream (job.currentDestination).openedOk())
         {
             DiskModel::getInstance()->addIR (job.currentDestination);
-            PresetModel::getInstance()->relinkPresetsToIR (job.currentDestination);
+
+            // The IR is on the pedal, but presets that name it are not linked until the bank
+            // is saved: a failed save is this file's write failure.
+            if (! PresetModel::getInstance()->relinkPresetsToIR (job.currentDestination))
+            {
+                fail (TRANS (copyFailed));
+                return false;
+            }
         }
 
         return true;
@@ -245,7 +254,16 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
                 return;
             }
 
-            if (! install (job.currentSource))
+            juce::MemoryBlock data;
+
+            if (! job.currentSource.loadFileAsData (data))
+            {
+                std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+                fail ({});
+                return;
+            }
+
+            if (! install (data.getData(), data.getSize()))
                 return;
 
             continue;
@@ -295,51 +313,25 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             return;
         }
 
-        // The local IR file is a fresh temporary file: a user's own ".hrir" beside the source
-        // is never touched.
-        const auto local = job.scratchFolder.getNonexistentChildFile ("Import_" + job.currentSource.getFileNameWithoutExtension(),
-                                                                      ".hrir", false);
+        // The IR is encoded in memory and installed from there: nothing is written beside the
+        // source, so a user's own ".hrir" next to it is never touched.
         juce::MemoryBlock image;
 
         {
-            juce::FileOutputStream out (local);
-
-            if (! out.openedOk())
-            {
-                std::printf ("can't open write file %s\n", local.getFullPathName().toRawUTF8());
-                fail (TRANS (fileImportFailed));
-                return;
-            }
-
             PreparedIR ir;
             juce::String error;
 
             if (! prepareIR (wav.samples.data(), wav.frames, wav.channels, ir, error))
             {
-                out.flush();
-                local.deleteFile();
                 fail (error);
                 return;
             }
 
             wav = {};
             encodePreparedIR (ir, image);
-            ir = {};
-
-            if (! out.write (image.getData(), image.getSize()))
-            {
-                local.deleteFile();
-                std::printf ("can't open write file %s\n", local.getFullPathName().toRawUTF8());
-                fail (TRANS (fileImportFailed));
-                return;
-            }
         }
 
-        image.reset();
-        const auto installed = install (local);
-        local.deleteFile();
-
-        if (! installed)
+        if (! install (image.getData(), image.getSize()))
             return;
     }
 }

@@ -42,6 +42,11 @@ void LoadDisk::measureVolume (const juce::File& path, juce::int64& freeBytes, ju
 bool LoadDisk::loadPedalData (LoadDiskClient& page, const std::atomic<bool>& retryAllowed,
                               const std::function<bool()>& waitBeforeRetry)
 {
+    // Before any volume is known there is nothing to load, and whatever sits under the volumes
+    // root is not the pedal's.
+    if (getDeviceVolumePath().isEmpty())
+        return false;
+
     for (;;)
     {
         const juce::File root (getDeviceRootPath());
@@ -77,7 +82,7 @@ bool LoadDisk::loadPedalData (LoadDiskClient& page, const std::atomic<bool>& ret
             ++page.loadRetryCount;
 
             if (! waitBeforeRetry())
-                return true;
+                return false;
 
             continue;
         }

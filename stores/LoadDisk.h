@@ -59,7 +59,7 @@ public:
     /** Cleared by the volume's disappearance: the worker stops waiting for the volume. */
     std::atomic<bool> retryAllowed { true };
 
-    /** Set when the worker found the device root folder. */
+    /** Set when the worker's load completed. */
     std::atomic<bool> loadSucceeded { false };
 
     /** The most retries one load waits for the volume's folders. */
@@ -68,8 +68,10 @@ public:
     //==============================================================================
     /** The worker's file operation: measures the volume, waits for its folders with
         waitBeforeRetry between tries (which returns false when the wait was interrupted and the
-        load must end), empties the preview folder and builds the IR list. True when the
-        device root folder was found. */
+        load must end), empties the preview folder and builds the IR list. True when the load
+        completed: the device root folder was found and the IR list built. False when no volume
+        is known yet (nothing is read), when the folders never appeared, and when the load was
+        interrupted. */
     static bool loadPedalData (LoadDiskClient& irPage, const std::atomic<bool>& retryAllowed,
                                const std::function<bool()>& waitBeforeRetry);
 

@@ -301,8 +301,11 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
 
     const auto irName = irFile.getFileNameWithoutExtension();
 
+    PresetRecord before[numSlots];
+
     {
         const juce::ScopedLock sl (recordLock);
+        std::memcpy (before, records, sizeof (records));
 
         for (auto& record : records)
             if (record.hasIdentity (identity))
@@ -322,8 +325,21 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
                 record.markIRMissing();
     }
 
-    savePresets();
-    return true;
+    // Before a bank was read the records are not the pedal's: there is nothing of the pedal's
+    // to relink, and its bank is relinked by IR id when it is read. Writing an unchanged bank
+    // would only flip the selector. What callers need to know is whether the pedal's bank now
+    // matches the records.
+    if (! bankLoaded)
+        return true;
+
+    {
+        const juce::ScopedLock sl (recordLock);
+
+        if (std::memcmp (before, records, sizeof (records)) == 0)
+            return true;
+    }
+
+    return savePresets();
 }
 
 bool PresetModel::markPresetsIRMissing (const juce::File& irFile)
@@ -536,11 +552,8 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     if (! irFolder.isDirectory() && ! irFolder.createDirectory())
         return PresetImportResult::writeFailed;
 
-    if (! DeviceFiles::writeWhole (target, irData.getData(), irData.getSize()))
-    {
-        target.deleteFile();
+    if (! DeviceFiles::replaceWhole (target, irData.getData(), irData.getSize()))
         return PresetImportResult::writeFailed;
-    }
 
     record.setIRName (irName);
 

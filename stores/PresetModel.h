@@ -94,7 +94,11 @@ public:
 
     /** After an IR file was added, replaced or renamed on the volume: presets with its identity
         take its name, and presets whose IR name is on no IR of the volume become "IR missing".
-        Saves the bank. False, changing nothing, when the file cannot be opened. */
+        Saves the bank when a record changed and a bank has been read. True when nothing on the
+        pedal is left behind: the bank was saved, nothing needed saving, or no bank has been
+        read yet (the records are not the pedal's). False, changing nothing, when the file
+        cannot be opened; false when the bank could not be written, the records then holding
+        the new links. */
     bool relinkPresetsToIR (const juce::File& irFile);
 
     /** Before an IR file is deleted from the volume: presets that use it become "IR missing".

@@ -37,10 +37,23 @@ namespace
     };
 }
 
-TEST_F (VolumeFinder, DeviceRootBeforeAnyVolumeIsTheFirstRootWithTwoSlashes)
+TEST_F (VolumeFinder, DeviceRootBeforeAnyVolumeNamesAFolderThatCannotExist)
 {
-    EXPECT_EQ (getDeviceRootPath(), volumes.getFullPathName() + "//");
-    EXPECT_NE (getDeviceRootPath(), "/");
+    // The pedal's folders lying loose in the volumes root must not pass for the pedal's.
+    volumes.getChildFile ("SYS").createDirectory();
+    volumes.getChildFile ("IRFiles").createDirectory();
+    volumes.getChildFile ("SYS/option.bin").replaceWithText ("x");
+
+    const juce::File root (getDeviceRootPath());
+
+    EXPECT_TRUE (getDeviceRootPath().startsWith (volumes.getFullPathName() + "/"));
+    EXPECT_TRUE (getDeviceRootPath().endsWith ("/"));
+    EXPECT_NE (root, volumes);
+    EXPECT_FALSE (root.exists());
+    EXPECT_FALSE (juce::File (getDeviceRootPath() + "SYS/option.bin").exists());
+    EXPECT_FALSE (juce::File (getDeviceRootPath() + "IRFiles").isDirectory());
+    EXPECT_TRUE (root.createDirectory().failed());
+    EXPECT_FALSE (juce::FileOutputStream (root.getChildFile ("SYS/option.bin")).openedOk());
     EXPECT_EQ (getDeviceVolumeName(), "");
 }
 

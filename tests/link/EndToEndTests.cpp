@@ -6,6 +6,9 @@
 #include "support/MessagePump.h"
 #include "support/RecordingUpdateListener.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     struct PedalRig
@@ -182,27 +185,56 @@ TEST (EndToEnd, DisconnectingWhileThePedalSendsCannotHang)
 
 TEST (EndToEnd, QuittingWhileThePedalSendsIsSafe)
 {
+    // A window's listener that is still busy with a pedal message when the window goes: it
+    // lingers until it has been taken off the list, then a moment longer.
+    struct LingeringListener : public RecordingUpdateListener
+    {
+        void updateMessage (int length, const juce::uint8* bytes) override
+        {
+            RecordingUpdateListener::updateMessage (length, bytes);
+
+            if (lingered.exchange (true))
+                return;
+
+            inside = true;
+
+            while (FirmwareManager::getInstance()->uiListeners.contains (this))
+                std::this_thread::yield();
+
+            juce::Thread::sleep (20);
+            finished = true;
+        }
+
+        std::atomic<bool> lingered { false }, inside { false }, finished { false };
+    };
+
     for (int round = 0; round < 5; ++round)
     {
         LinkTestRig rig;
         SimulatedPedal pedal { rig.ports };
-        auto listener = std::make_unique<RecordingUpdateListener>();
+        auto listener = std::make_unique<LingeringListener>();
         FirmwareManager::getInstance()->uiListeners.add (listener.get());
 
         connectPedal (rig);
+
+        // Version replies need the message thread; raw update messages reach the listener on
+        // the pedal's own thread. The loop runs while both stream.
         pedal.startStreaming (SimulatedPedal::makeChunks ({ 0x0A, 0x20, 0x04, 0x00, 1, 1, 2, 3 })[0]);
         ASSERT_TRUE (rig.waitFor ([&] { return listener->has ("version V 1.2.3"); }));
-        pedal.sendRaw (hexBytes ("F0 7E 48 01 F7"));
+        pedal.startStreaming (hexBytes ("F0 7E 48 01 F7"));
+        ASSERT_TRUE (rig.waitFor ([&] { return listener->inside.load(); }));
 
-        // The window goes first: its listener removes itself while replies keep arriving...
-        juce::Thread::sleep (1);
+        // The window goes first, on the message thread, while its listener is mid-call: the
+        // removal waits for that call to end.
         FirmwareManager::getInstance()->uiListeners.remove (listener.get());
+        EXPECT_TRUE (listener->finished);
         const auto heard = listener->getEvents().size();
-        juce::Thread::sleep (2);
+        pumpPendingMessages();
         EXPECT_EQ (listener->getEvents().size(), heard);
         listener.reset();
 
-        // ...then the singletons, newest first, with the pedal still sending.
+        // ...then the singletons, newest first, with the pedal still sending and the loop running.
+        pumpPendingMessages();
         LinkTestRig::shutDownLink();
         EXPECT_EQ (MIDIManager::getInstanceWithoutCreating(), nullptr);
         EXPECT_EQ (FirmwareManager::getInstanceWithoutCreating(), nullptr);

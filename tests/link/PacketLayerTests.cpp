@@ -227,7 +227,7 @@ TEST (PacketLayer, MalformedInputNeverBreaksTheLayer)
         { "truncated chunk",           { Bytes (valid[0].begin(), valid[0].end() - 5) }, 0 },
         { "wrong header",              { hexBytes ("F0 00 00 00 00 00 00 00 11 01 00 00 00 00 05 F7") }, 1 },
         { "bad nibbles",               { badNibbles },                             1 },
-        { "chunk beyond its total",    { beyondTotal },                            0 },
+        { "chunk beyond its total inside a message", { big[0], beyondTotal, big[1], big[2] }, 1 },
         { "middle chunk first",        { big[1], big[2] },                         0 },
         { "interleaved messages",      { big[0], valid[0], big[1], big[2] },       1 },
         { "repeated first chunk",      { big[0], big[0], big[1], big[2] },         1 },
@@ -294,18 +294,33 @@ TEST (PacketLayer, AbandonedMessagesNeverBlockTheRing)
     RecordingReceiver receiver;
     packets.receivers.add (&receiver);
 
-    // Every message stops after its first chunk, all the way round the ring and more.
-    const auto unfinished = SimulatedPedal::makeChunks (makePayload (400))[0];
+    // Every message stops after its first chunk, all the way round the ring and more. Each
+    // has its own length and bytes, so the last message can only complete in a slot it took
+    // over: no abandoned slot matches its later chunks.
+    const auto payloadOf = [] (int size, int seed)
+    {
+        auto payload = makePayload (size);
+
+        for (auto& b : payload)
+            b = (juce::uint8) (b ^ (seed * 13 + 1));
+
+        return payload;
+    };
 
     for (int i = 0; i < 3 * CPackTrans::numSlots; ++i)
+    {
+        const auto unfinished = SimulatedPedal::makeChunks (payloadOf (200 + i, i), (juce::uint8) (0x10 + i % 8))[0];
         packets.onReceive (unfinished.data(), (int) unfinished.size());
+    }
 
     EXPECT_TRUE (receiver.getPackets().empty());
 
-    for (auto& chunk : SimulatedPedal::makeChunks (makePayload (400)))
+    const auto last = payloadOf (400, 999);
+
+    for (auto& chunk : SimulatedPedal::makeChunks (last))
         packets.onReceive (chunk.data(), (int) chunk.size());
 
-    EXPECT_EQ (receiver.getPackets(), std::vector<Bytes> { makePayload (400) });
+    EXPECT_EQ (receiver.getPackets(), std::vector<Bytes> { last });
 }
 
 TEST (PacketLayer, ClearQueueMessageDiscardsQueuedRequestsOnly)

@@ -173,8 +173,8 @@ TEST (StateMachine, DisconnectWhileBusyIsReportedAsARequest)
         EXPECT_EQ (r.ui.getEvents(), c.events);
     }
 
-    // While busy: a listener of incoming messages asks for the disconnect in the middle of the
-    // dispatch, as a view reacting to a reply would.
+    // While busy: the disconnect request arrives in the middle of a dispatch. (Its ports stay
+    // open: closing an input from inside its own delivery is what the command sender avoids.)
     ConnectionRig r;
     SimulatedPedal pedal { r.rig.ports };
     pedal.silent = true;
@@ -187,7 +187,7 @@ TEST (StateMachine, DisconnectWhileBusyIsReportedAsARequest)
             if (std::exchange (armed, false))
             {
                 stateDuring = MIDIManager::getInstance()->fsm.getState();
-                MIDIManager::getInstance()->fsm.requestDisconnect();
+                MIDIManager::getInstance()->fsm.fireEvent (MIDIUSBFsm::disconnectRequested, nullptr);
             }
         }
 
@@ -205,9 +205,46 @@ TEST (StateMachine, DisconnectWhileBusyIsReportedAsARequest)
     EXPECT_EQ (fsm.getState(), MIDIUSBFsm::idle);
     EXPECT_EQ (r.ui.getEvents(), (std::vector<juce::String> { "connected", "disconnect requested" }));
 
-    r.rig.tick();
+    fsm.requestDisconnect();
     EXPECT_EQ (fsm.getState(), MIDIUSBFsm::closing);
     EXPECT_EQ (r.ui.getEvents(), (std::vector<juce::String> { "connected", "disconnect requested", "disconnected" }));
+}
+
+TEST (StateMachine, ADisconnectAskedForOnTheMidiThreadClosesThePortsFromTheMessageThread)
+{
+    // A listener reacting to a pedal message asks the hub to disconnect, on the MIDI input
+    // thread that is delivering that message.
+    ConnectionRig r;
+    SimulatedPedal pedal { r.rig.ports };
+    pedal.silent = true;
+    connectPedal (r.rig);
+
+    struct Disconnecting : UpdateUIListener
+    {
+        void updateMessage (int, const juce::uint8*) override
+        {
+            if (! asked.exchange (true))
+            {
+                onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+                FirmwareManager::getInstance()->requestDisconnect();
+            }
+        }
+
+        std::atomic<bool> asked { false }, onMessageThread { true };
+    } disconnecting;
+
+    const auto deletedBefore = platform::InProcessMidiPorts::getNumPortsDeletedInTheirOwnDelivery();
+    FirmwareManager::getInstance()->uiListeners.add (&disconnecting);
+    pedal.sendRaw (hexBytes ("F0 7E 48 01 F7"));
+    pedal.waitUntilIdle();
+
+    EXPECT_TRUE (disconnecting.asked);
+    EXPECT_FALSE (disconnecting.onMessageThread);
+    EXPECT_TRUE (r.rig.waitFor ([&] { return MIDIManager::getInstance()->fsm.getState() == MIDIUSBFsm::closing; }));
+    FirmwareManager::getInstance()->uiListeners.remove (&disconnecting);
+
+    EXPECT_EQ (platform::InProcessMidiPorts::getNumPortsDeletedInTheirOwnDelivery(), deletedBefore);
+    EXPECT_EQ (r.ui.count ("disconnected"), 1);
 }
 
 TEST (StateMachine, FailedOpenShowsTheAlertAndStillReportsTheConnection)

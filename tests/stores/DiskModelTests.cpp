@@ -180,9 +180,38 @@ TEST_F (StoresTest, DuplicateRemovalRemovesExactlyTheCollectedEntries)
 
 TEST_F (StoresTest, FindingAnIRByIdLooksAtEveryFile)
 {
-    const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
-    volume->addIR ("Room", 2, 0.3, 2);
-    EXPECT_EQ (disk().findIRFileById (PedalVolume::readId (hall)), hall);
+    for (int i = 0; i < 5; ++i)
+        volume->addIR ("Room " + juce::String (i), 2, 0.3, i + 1);
+
+    // IR files that cannot be opened, among the readable ones.
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto broken = volume->getIRFolder().getChildFile ("Broken " + juce::String (i) + ".hrir");
+        ASSERT_TRUE (volume->getRoot().getChildFile ("nowhere").createSymbolicLink (broken, true));
+    }
+
+    // The IR searched for is the last readable one in the folder's own order, so that the search
+    // must pass unreadable files to reach it.
+    const auto listed = DiskModel::listIRFiles();
+    ASSERT_EQ (listed.size(), 45);
+    juce::File target;
+    int unreadableBefore = 0, unreadableSoFar = 0;
+
+    for (const auto& file : listed)
+    {
+        if (juce::FileInputStream (file).openedOk())
+        {
+            target = file;
+            unreadableBefore = unreadableSoFar;
+        }
+        else
+        {
+            ++unreadableSoFar;
+        }
+    }
+
+    ASSERT_GT (unreadableBefore, 0);
+    EXPECT_EQ (disk().findIRFileById (PedalVolume::readId (target)), target);
     EXPECT_EQ (disk().findIRFileById (12345), juce::File());
 }
 

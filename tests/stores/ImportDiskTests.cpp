@@ -261,3 +261,140 @@ TEST_F (ImportDiskTest, CompletionReportsAndUpdatesAReplacedEntry)
     EXPECT_EQ (disk().irList[0].channels, 2);
     juce::ignoreUnused (old);
 }
+
+//==============================================================================
+TEST_F (ImportDiskTest, AnInstallThatCannotBeWrittenWholeLeavesThePedalAsItWas)
+{
+    // Every road onto the pedal, with and without an IR already at the destination; the
+    // pedal's writes stop partway through the new IR.
+    struct Case { const char* name; bool wav; bool existing; };
+    const Case cases[] = {
+        { "WavNew", true, false },      { "WavOver", true, true },
+        { "ReadyNew", false, false },   { "ReadyOver", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        job = {};
+        job.scratchFolder = scratch.getFile();
+
+        const juce::String name (c.name);
+        juce::File source;
+
+        if (c.wav)
+        {
+            source = writeWav (sources.getFile().getChildFile (name + ".wav"), 48000, 1, 1.0, 32);
+        }
+        else
+        {
+            source = sources.getFile().getChildFile (name + ".hrir");
+            const auto image = PedalVolume::makeIRImage (2, 0.5, 7);
+            source.replaceWithData (image.getData(), image.getSize());
+        }
+
+        juce::MemoryBlock before;
+
+        if (c.existing)
+        {
+            volume->addIR (name, 1, 0.5, 3).loadFileAsData (before);
+            listVolumeIRs();
+            job.replaceIndex = 0;
+        }
+
+        const auto filesBefore = volume->getIRFolder().findChildFiles (juce::File::findFiles, false).size();
+        add (source);
+
+        DeviceFiles::setWriteLimitForTesting (5000);
+        ImportDisk::importFiles (job);
+        DeviceFiles::setWriteLimitForTesting (-1);
+
+        EXPECT_FALSE (job.ok) << c.name;
+        EXPECT_EQ (job.failedName, source.getFileName()) << c.name;
+        EXPECT_EQ (job.message, "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.") << c.name;
+        EXPECT_EQ (volume->getIRFolder().findChildFiles (juce::File::findFiles, false).size(), filesBefore) << c.name;
+
+        juce::MemoryBlock after;
+        installed (name).loadFileAsData (after);
+        EXPECT_EQ (after, before) << c.name;
+        EXPECT_EQ (installed (name).existsAsFile(), c.existing) << c.name;
+
+        installed (name).deleteFile();
+        resetStores();
+        listVolumeIRs();
+        presets().loadPresetFiles();
+    }
+}
+
+TEST_F (ImportDiskTest, ABankThatCannotBeSavedFailsTheFileThatNeededIt)
+{
+    const auto ready = sources.getFile().getChildFile ("Spring.hrir");
+    const auto image = PedalVolume::makeIRImage (2, 0.5, 5);
+    ready.replaceWithData (image.getData(), image.getSize());
+
+    // A preset that names this IR: installing it changes the bank.
+    presets().records[3] = PedalVolume::makeRecord ("UsesSpring", ready);
+    ASSERT_TRUE (presets().savePresets());
+    const auto banksBefore = { fileBytes ("PresetA.bin"), fileBytes ("PresetB.bin"), fileBytes ("option.bin") };
+
+    // The IR reaches the pedal whole; every write after it fails.
+    add (ready);
+    DeviceFiles::setWriteLimitForTesting ((juce::int64) image.getSize());
+    ImportDisk::importFiles (job);
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (job.failedName, "Spring.hrir");
+    EXPECT_EQ (job.message, "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.");
+    const auto banksAfter = { fileBytes ("PresetA.bin"), fileBytes ("PresetB.bin"), fileBytes ("option.bin") };
+    EXPECT_TRUE (std::equal (banksBefore.begin(), banksBefore.end(), banksAfter.begin()));
+
+    RecordingIRPage page;
+    ImportDisk::finishImport (job, page);
+    EXPECT_EQ (page.calls[2], "alert:Import IR|Spring.hrir\nFile import failed. Please check the stability of the USB "
+                              "connection and ensure sufficient device storage.|OK");
+}
+
+TEST_F (ImportDiskTest, AReplacingImportWhoseBankCannotBeSavedReportsTheFailure)
+{
+    const auto old = volume->addIR ("Old", 1, 0.5, 1);
+    listVolumeIRs();
+    presets().records[8] = PedalVolume::makeRecord ("UsesOld", old);
+
+    job.replaceIndex = 0;
+    add (writeWav (sources.getFile().getChildFile ("New.wav"), 48000, 2, 1.0, 32));
+    ImportDisk::importFiles (job);
+    ASSERT_TRUE (job.ok);
+
+    // The replaced entry's presets are relinked by the completion: the pedal refuses the bank.
+    DeviceFiles::setWriteLimitForTesting (0);
+    RecordingIRPage page;
+    ImportDisk::finishImport (job, page);
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (page.calls[2], "alert:Import IR|New.wav\nFile import failed. Please check the stability of the USB "
+                              "connection and ensure sufficient device storage.|OK");
+}
+
+TEST_F (ImportDiskTest, ARelinkThatChangesNothingWritesNothing)
+{
+    const auto first = volume->addIR ("Hall", 1, 0.5, 1);
+    listVolumeIRs();
+    presets().records[0] = PedalVolume::makeRecord ("UsesHall", first);
+    ASSERT_TRUE (presets().relinkPresetsToIR (first));   // the empty slots become "IR missing"
+    const auto selectorBefore = fileBytes ("option.bin");
+
+    DeviceFiles::setWriteLimitForTesting (0);
+    EXPECT_TRUE (presets().relinkPresetsToIR (first));
+    DeviceFiles::setWriteLimitForTesting (-1);
+    EXPECT_EQ (fileBytes ("option.bin"), selectorBefore);
+
+    // A change that cannot be saved is reported.
+    ASSERT_TRUE (first.moveFileTo (volume->getIRFolder().getChildFile ("Renamed.hrir")));
+    disk().irList.getReference (0).name = "Renamed";
+    DeviceFiles::setWriteLimitForTesting (0);
+    EXPECT_FALSE (presets().relinkPresetsToIR (volume->getIRFolder().getChildFile ("Renamed.hrir")));
+    DeviceFiles::setWriteLimitForTesting (-1);
+    EXPECT_EQ (presets().records[0].getIRNameText(), "Renamed");
+    EXPECT_EQ (fileBytes ("option.bin"), selectorBefore);
+}

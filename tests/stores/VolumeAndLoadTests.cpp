@@ -4,6 +4,7 @@
 #include "stores/LoadDisk.h"
 #include "stores/PedalVolumeWatcher.h"
 #include "stores/StoreWorkGate.h"
+#include "platform/VolumesRoot.h"
 
 #include <cstring>
 
@@ -138,11 +139,12 @@ protected:
             ++waits;
             if (duringWait)
                 duringWait (waits);
-            return true;
+            return ! interrupted;
         });
     }
 
     std::atomic<bool> retryAllowed { true };
+    bool interrupted = false;
     int waits = 0;
 };
 
@@ -176,6 +178,45 @@ TEST_F (LoadTest, IRFilesThatArriveLateAreListed)
     EXPECT_TRUE (load());
     EXPECT_EQ (waits, 10);
     EXPECT_TRUE (disk().irList.isEmpty());
+}
+
+TEST_F (LoadTest, AnInterruptedLoadDoesNotComplete)
+{
+    // The folders are there but hold no IR yet, so the load waits; the wait is cut short.
+    volume->makeCurrent();
+    volume->addIR ("Hall", 2, 0.3, 1);
+    listVolumeIRs();
+    volume->getIRFolder().getChildFile ("Hall.hrir").deleteFile();
+
+    interrupted = true;
+    EXPECT_FALSE (load());
+    EXPECT_EQ (waits, 1);
+    EXPECT_EQ (disk().irList.size(), 1);   // the list is not rebuilt from a half-seen volume
+
+    // Missing folders, cut short: the same.
+    const auto root = volume->getRoot();
+    ASSERT_TRUE (root.moveFileTo (root.getSiblingFile ("away")));
+    EXPECT_FALSE (load());
+    EXPECT_EQ (waits, 1);
+    ASSERT_TRUE (root.getSiblingFile ("away").moveFileTo (root));
+}
+
+TEST_F (LoadTest, NothingIsLoadedBeforeAVolumeIsKnown)
+{
+    // The pedal's folders lying loose in the volumes root.
+    const auto volumesRoot = volume->getRoot().getParentDirectory();
+    platform::setVolumesRootsForTesting ({ volumesRoot.getFullPathName() });
+    volumesRoot.getChildFile ("SYS").createDirectory();
+    volumesRoot.getChildFile ("IRFiles").createDirectory();
+    volume->addIR ("Hall", 2, 0.3, 1);
+    ASSERT_TRUE (volume->getIRFolder().getChildFile ("Hall.hrir").copyFileTo (volumesRoot.getChildFile ("IRFiles/Hall.hrir")));
+
+    setDeviceVolume ({}, {}, DeviceVolumeSource::none);
+    EXPECT_FALSE (load());
+    EXPECT_EQ (waits, 0);
+    EXPECT_TRUE (disk().irList.isEmpty());
+
+    platform::setVolumesRootsForTesting ({});
 }
 
 TEST_F (LoadTest, HiddenAndEmptyFilesAreLeftOutAndThePreviewsAreMadeAfresh)

@@ -1,0 +1,100 @@
+#include "stores/StoresFixture.h"
+
+#include "support/TemporaryFolder.h"
+
+namespace
+{
+    juce::MemoryBlock bytesOf (const juce::String& text)     { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+    juce::MemoryBlock contentOf (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        return data;
+    }
+
+    juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+}
+
+TEST (DeviceFilesReplaceWhole, PutsTheWholeFileInPlaceOrLeavesTheTargetAsItWas)
+{
+    // limit: bytes the device takes before its writes fail (-1: no limit).
+    struct Case { const char* name; bool existing; juce::int64 limit; bool expected; };
+    const Case cases[] = {
+        { "new, written whole",        false, -1, true },
+        { "over old, written whole",   true,  -1, true },
+        { "new, cut short",            false,  7, false },
+        { "over old, cut short",       true,   7, false },
+        { "over old, nothing written", true,   0, false },
+        { "new, exactly enough room",  false, 26, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryFolder folder;
+        const auto target = folder.getFile().getChildFile ("Hall.hrir");
+        const auto oldBytes = bytesOf ("the IR that was there");
+        const auto newBytes = bytesOf ("abcdefghijklmnopqrstuvwxyz");
+
+        if (c.existing)
+            target.replaceWithData (oldBytes.getData(), oldBytes.getSize());
+
+        DeviceFiles::setWriteLimitForTesting (c.limit);
+        const auto result = DeviceFiles::replaceWhole (target, newBytes.getData(), newBytes.getSize());
+        DeviceFiles::setWriteLimitForTesting (-1);
+
+        EXPECT_EQ (result, c.expected) << c.name;
+        EXPECT_EQ (namesIn (folder.getFile()), c.existing || c.expected ? juce::StringArray { "Hall.hrir" } : juce::StringArray())
+            << c.name << ": " << namesIn (folder.getFile()).joinIntoString (", ");
+
+        if (c.expected || c.existing)
+        {
+            EXPECT_EQ (contentOf (target), c.expected ? newBytes : oldBytes) << c.name;
+        }
+    }
+}
+
+TEST (DeviceFilesReplaceWhole, TakesTheBytesOfASourceFile)
+{
+    const TemporaryFolder folder;
+    const auto source = folder.getFile().getChildFile ("Source.hrir");
+    const auto target = folder.getFile().getChildFile ("Target/Hall.hrir");
+    target.getParentDirectory().createDirectory();
+    target.replaceWithText ("old");
+
+    // A source that cannot be read, and a folder that does not exist: nothing changes.
+    EXPECT_FALSE (DeviceFiles::replaceWhole (target, source));
+    EXPECT_FALSE (DeviceFiles::replaceWhole (folder.getFile().getChildFile ("Missing/Hall.hrir"), source));
+    EXPECT_EQ (target.loadFileAsString(), "old");
+
+    source.replaceWithText ("new IR");
+    EXPECT_TRUE (DeviceFiles::replaceWhole (target, source));
+    EXPECT_EQ (target.loadFileAsString(), "new IR");
+    EXPECT_EQ (namesIn (target.getParentDirectory()), juce::StringArray { "Hall.hrir" });
+}
+
+TEST_F (StoresTest, AFavouritesWriteThatFailsKeepsTheOldFile)
+{
+    volume->addIR ("A", 2, 0.5, 1);
+    volume->addIR ("B", 2, 0.5, 2);
+    listVolumeIRs();
+    ASSERT_TRUE (disk().setFavourite (true, 0));
+    const auto before = fileBytes ("FavIR.bin");
+
+    // The new file is cut short: the old one must still be whole, not deleted or half written.
+    DeviceFiles::setWriteLimitForTesting (20);
+    EXPECT_FALSE (disk().setFavourite (true, 1));
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_EQ (fileBytes ("FavIR.bin"), before);
+    EXPECT_EQ (namesIn (volume->getRoot().getChildFile ("SYS")), juce::StringArray { "FavIR.bin" });
+}

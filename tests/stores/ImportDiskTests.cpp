@@ -11,6 +11,12 @@
 
 namespace
 {
+    // juce::MemoryBlock's comparison hands memcmp a null pointer when both blocks are empty.
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
+    }
+
     // A decaying noise burst after a short silence, written as a WAV file.
     juce::File writeWav (const juce::File& file, double rate, int channels, double seconds, int bits,
                          std::function<float (int frame, int channel)> sample = {})
@@ -315,7 +321,7 @@ TEST_F (ImportDiskTest, AnInstallThatCannotBeWrittenWholeLeavesThePedalAsItWas)
 
         juce::MemoryBlock after;
         installed (name).loadFileAsData (after);
-        EXPECT_EQ (after, before) << c.name;
+        EXPECT_TRUE (sameBytes (after, before)) << c.name;
         EXPECT_EQ (installed (name).existsAsFile(), c.existing) << c.name;
 
         installed (name).deleteFile();
@@ -346,7 +352,7 @@ TEST_F (ImportDiskTest, ABankThatCannotBeSavedFailsTheFileThatNeededIt)
     EXPECT_EQ (job.failedName, "Spring.hrir");
     EXPECT_EQ (job.message, "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.");
     const auto banksAfter = { fileBytes ("PresetA.bin"), fileBytes ("PresetB.bin"), fileBytes ("option.bin") };
-    EXPECT_TRUE (std::equal (banksBefore.begin(), banksBefore.end(), banksAfter.begin()));
+    EXPECT_TRUE (std::equal (banksBefore.begin(), banksBefore.end(), banksAfter.begin(), sameBytes));
 
     RecordingIRPage page;
     ImportDisk::finishImport (job, page);

@@ -58,19 +58,6 @@ protected:
         presets().loadPresetFiles();
     }
 
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil ([]
-        {
-            if (auto* alert = userInput::findAlert())
-                userInput::pressAlertButton (*alert, alert->getNumButtons() > 1 ? "Cancel" : "OK");
-
-            return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-        }, 5000);
-        IRPageTest::TearDown();
-    }
-
     // Right-clicks a row and chooses a menu item.
     void choose (int row, const juce::String& item)
     {

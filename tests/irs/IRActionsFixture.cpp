@@ -14,9 +14,8 @@ namespace
     };
 }
 
-juce::File IRActionsTest::userWav (const juce::String& fileName, int seed) const
+juce::File writeDecayWav (const juce::File& file, int seed)
 {
-    const auto file = user.getFile().getChildFile (fileName);
     const int frames = 4800;
     juce::AudioBuffer<float> buffer (1, frames);
     juce::Random random (seed);
@@ -29,6 +28,11 @@ juce::File IRActionsTest::userWav (const juce::String& fileName, int seed) const
     std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 32, {}, 0));
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
     return file;
+}
+
+juce::File IRActionsTest::userWav (const juce::String& fileName, int seed) const
+{
+    return writeDecayWav (user.getFile().getChildFile (fileName), seed);
 }
 
 juce::File IRActionsTest::userIR (const juce::String& fileName, int seed) const

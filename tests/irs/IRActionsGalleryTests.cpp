@@ -12,6 +12,7 @@
 #include "irs/IRRenaming.h"
 #include "stores/ImportDisk.h"
 #include "stores/StoresFixture.h"
+#include "support/AlertText.h"
 #include "support/GallerySheet.h"
 #include "support/MessagePump.h"
 
@@ -73,12 +74,13 @@ protected:
         pumpPendingMessages();
     }
 
-    // Snapshots a progress window without running its worker.
+    // Snapshots a progress window half-way, without running its worker.
     static void snapshotProgress (GallerySheet& sheet, const juce::String& caption, juce::ThreadWithProgressWindow& window)
     {
         auto* alert = window.getAlertWindow();
+        window.setProgress (0.5);
         alert->enterModalState (true, nullptr, false);
-        pumpMessagesUntil ([&] { return alert->isShowing(); });
+        pumpMessagesUntil ([&] { return alert->isShowing() && getAlertProgressShown (*alert) == 0.5; });
         pumpPendingMessages();
         sheet.add (caption, alert->createComponentSnapshot (alert->getLocalBounds()));
         alert->exitModalState (0);

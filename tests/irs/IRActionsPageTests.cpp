@@ -276,20 +276,10 @@ TEST_F (IRActionsPageTest, DeletingThreeRowsShowsProgressAndSavesTheBankOnce)
         // The worker waits for the presets before their one save: its window shows how far it got.
         const juce::ScopedLock holdThePresets (presets().recordLock);
         press (waitForAlert ("Delete IR"), "OK");
-        juce::ProgressBar* bar = nullptr;
-        const auto shown = pumpMessagesUntil ([&]
+        const auto shown = pumpMessagesUntil ([]
         {
             auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-            bar = nullptr;
-
-            if (window != nullptr)
-                for (auto* child : window->getChildren())
-                    if (auto* b = dynamic_cast<juce::ProgressBar*> (child))
-                        bar = b;
-
-            auto* handler = bar != nullptr ? bar->getAccessibilityHandler() : nullptr;
-            auto* value = handler != nullptr ? handler->getValueInterface() : nullptr;
-            return window != nullptr && window->isShowing() && value != nullptr && std::abs (value->getCurrentValue() - 2.0 / 3.0) < 1.0e-6;
+            return window != nullptr && window->isShowing() && std::abs (getAlertProgressShown (*window) - 2.0 / 3.0) < 1.0e-6;
         }, 20000);
         EXPECT_TRUE (shown) << "the progress window at 2 of 3";
         EXPECT_EQ (volumeNames(), juce::StringArray ({ "Plate", "Spring" }));

@@ -1,18 +1,10 @@
 #include "IRActionsFixture.h"
 
+#include "support/RecordingIRPage.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-
-namespace
-{
-    struct NullIRPage : public IRImportClient
-    {
-        void refreshIRList() override {}
-        void refreshVolumeSpace() override {}
-        void showImportResult (const juce::String&, const juce::String&, const juce::String&) override {}
-    };
-}
 
 juce::File writeDecayWav (const juce::File& file, int seed)
 {
@@ -117,7 +109,7 @@ IRImportJob IRActionsTest::runImport (const IRImportPlanResult& result, int repl
     job.scratchFolder = scratch.getFile();
     ImportDisk::importFiles (job);
 
-    NullIRPage page;
+    RecordingIRPage page;
     ImportDisk::finishImport (job, page);
     return job;
 }

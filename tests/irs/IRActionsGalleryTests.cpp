@@ -15,18 +15,10 @@
 #include "support/AlertText.h"
 #include "support/GallerySheet.h"
 #include "support/MessagePump.h"
+#include "support/RecordingIRPage.h"
 
 namespace
 {
-    struct SilentPage : public IRDeleteClient, public IRImportClient
-    {
-        void showPreviewAfterDelete() override {}
-        void refreshIRList() override {}
-        void refreshVolumeSpace() override {}
-        void showDeleteResult (const juce::String&, const juce::String&, const juce::String&) override {}
-        void showImportResult (const juce::String&, const juce::String&, const juce::String&) override {}
-    };
-
     std::unique_ptr<juce::LookAndFeel> progressLook (const juce::String& title)
     {
         auto l = std::make_unique<MVAlertWindowLookAndFeel>();
@@ -134,7 +126,7 @@ TEST_F (IRActionsGallery, AlertsPromptsDialogsAndProgressWindows)
             pumpPendingMessages();
         }
 
-        SilentPage page;
+        RecordingIRPage page;
         {
             ImportDisk importing ({}, {}, page, -1, progressLook (TRANS ("Importing...")));
             snapshotProgress (sheet, "import progress", importing);

@@ -19,11 +19,6 @@ namespace
 
     const char* const presetNames[] = { "Big Hall", "Shimmer Pad", "Surf Spring", "Tight Room", "Ambient Wash",
                                         "Slapback", "Vintage Plate", "Bloom", "Cave", "Clean Chorus Verb" };
-
-    /** The "FontSize" settings side by side on every row: big, centre, small. */
-    const struct { const char* setting; const char* caption; } fontSizes[] = {
-        { "0", "big font" }, { "1", "centre font" }, { "2", "small font" }
-    };
 }
 
 class ShellGallery : public ShellTest
@@ -60,6 +55,7 @@ protected:
             volumeFilled = true;
         }
 
+        // The program's start-up applies the font size, as it does for a user.
         auto properties = createAppProperties();
         properties->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, english ? "en" : "cn");
         properties->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, fontSetting);
@@ -68,8 +64,6 @@ protected:
 
     void startProgram()
     {
-        auto* sizes = ConstVar::getInstance();
-        savedSizes = { sizes->smallFontSize, sizes->mediumFontSize, sizes->largeFontSize };
         ShellTest::SetUp();
         started = true;
     }
@@ -82,11 +76,6 @@ protected:
         ShellTest::TearDown();
         app.reset();
         started = false;
-
-        auto* sizes = ConstVar::getInstance();
-        sizes->smallFontSize = savedSizes[0];
-        sizes->mediumFontSize = savedSizes[1];
-        sizes->largeFontSize = savedSizes[2];
     }
 
     //==============================================================================
@@ -203,19 +192,19 @@ protected:
 
         for (const auto& name : names)
         {
-            ASSERT_EQ (pictures[name].size(), std::size (fontSizes)) << name;
+            ASSERT_EQ (pictures[name].size(), std::size (galleryFontSizes)) << name;
+            sheet.newRow();
 
-            for (size_t i = 0; i < std::size (fontSizes); ++i)
-                sheet.add (name + " (" + fontSizes[i].caption + ")", pictures[name][i]);
+            for (size_t i = 0; i < std::size (galleryFontSizes); ++i)
+                sheet.add (name + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + galleryFontSizes[i].label, pictures[name][i]);
         }
 
         EXPECT_TRUE (sheet.write (fileName));
     }
 
     bool english = true;
-    juce::String fontSetting = "1";
+    int fontSetting = 1;
     bool volumeFilled = false, started = false;
-    std::array<float, 3> savedSizes {};
     std::map<juce::String, std::vector<juce::Image>> pictures;
 };
 
@@ -231,8 +220,11 @@ TEST_F (ShellGallery, ScreensAndPages)
         english = language.english;
         pictures.clear();
 
-        for (const auto& size : fontSizes)
+        for (const auto& size : galleryFontSizes)
         {
+            // The start-up sizes, unshifted ("centre"), put back afterwards: the program's own
+            // start-up shifts them for the setting, and the software page shows that setting.
+            const ScopedGalleryFontSize startUpSizes (galleryFontSizes[1]);
             fontSetting = size.setting;
             startProgram();
             ASSERT_FALSE (HasFatalFailure());

@@ -33,13 +33,22 @@ namespace
         return table;
     }
 
-    void complexFFTTable (const FFTPlan& plan, bool inverse) noexcept
+    typedef float Vec4 __attribute__ ((vector_size (16)));
+
+    inline Vec4 load4 (const float* p) noexcept          { Vec4 v; std::memcpy (&v, p, sizeof (v)); return v; }
+    inline void store4 (float* p, Vec4 v) noexcept       { std::memcpy (p, &v, sizeof (v)); }
+
+    // Every butterfly does exactly the arithmetic of the plain loop (the same twiddle values,
+    // products and sums in the same order, four lanes at a time where a span allows), so the
+    // output is the same to the last bit; only the order of independent butterflies and where
+    // the twiddles are looked up differ.
+    template <bool inverse>
+    void complexFFTTable (FFTPlan& plan) noexcept
     {
         const int n = plan.size;
         float* re = plan.workRe.get();
         float* im = plan.workIm.get();
         const int* rev = plan.bitReverse.get();
-        const float* table = plan.twiddles.get();
 
         for (int i = 0; i < n; ++i)
         {
@@ -54,29 +63,45 @@ namespace
 
         for (int h = 1; h < n; h *= 2)
         {
-            const int step = n / (2 * h);
+            // The pass's twiddles for k = 1 ... h - 1, gathered at prepare time.
+            const float* pc = plan.passCos.get() + h;
+            const float* ps = plan.passSin.get() + h;
 
             for (int g = 0; g < n; g += 2 * h)
             {
+                float* ra = re + g;
+                float* ia = im + g;
+                float* rb = ra + h;
+                float* ib = ia + h;
+
                 {
-                    const float tr = re[g + h], ti = im[g + h];
-                    re[g + h] = re[g] - tr;  im[g + h] = im[g] - ti;
-                    re[g] += tr;             im[g] += ti;
+                    const float tr = rb[0], ti = ib[0];
+                    rb[0] = ra[0] - tr;  ib[0] = ia[0] - ti;
+                    ra[0] += tr;         ia[0] += ti;
                 }
 
-                for (int k = 1; k < h; ++k)
+                int k = 1;
+
+                for (; k + 4 <= h; k += 4)
                 {
-                    float s = table[k * step];
-                    const float c = table[(n / 4 + n - k * step) % n];
+                    const Vec4 c = load4 (pc + k);
+                    const Vec4 s = inverse ? load4 (ps + k) : -load4 (ps + k);
+                    const Vec4 xr = load4 (rb + k), xi = load4 (ib + k);
+                    const Vec4 tr = c * xr - s * xi;
+                    const Vec4 ti = s * xr + c * xi;
+                    const Vec4 yr = load4 (ra + k), yi = load4 (ia + k);
+                    store4 (rb + k, yr - tr);  store4 (ib + k, yi - ti);
+                    store4 (ra + k, yr + tr);  store4 (ia + k, yi + ti);
+                }
 
-                    if (! inverse)
-                        s = -s;
-
-                    const int a = g + k, b = a + h;
-                    const float tr = c * re[b] - s * im[b];
-                    const float ti = s * re[b] + c * im[b];
-                    re[b] = re[a] - tr;  im[b] = im[a] - ti;
-                    re[a] += tr;         im[a] += ti;
+                for (; k < h; ++k)
+                {
+                    const float c = pc[k];
+                    const float s = inverse ? ps[k] : -ps[k];
+                    const float tr = c * rb[k] - s * ib[k];
+                    const float ti = s * rb[k] + c * ib[k];
+                    rb[k] = ra[k] - tr;  ib[k] = ia[k] - ti;
+                    ra[k] += tr;         ia[k] += ti;
                 }
             }
         }
@@ -93,7 +118,7 @@ namespace
         }
     }
 
-    void realFFTGeneric (const FFTPlan& plan, const float* in, float* out, bool inverse) noexcept
+    void realFFTGeneric (FFTPlan& plan, const float* in, float* out, bool inverse) noexcept
     {
         const int n = plan.size, half = n / 2;
         float* re = plan.workRe.get();
@@ -107,7 +132,7 @@ namespace
                 im[i] = 0.0f;
             }
 
-            complexFFTTable (plan, false);
+            complexFFTTable<false> (plan);
 
             for (int k = 0; k <= half; ++k)
             {
@@ -132,7 +157,7 @@ namespace
                 im[k] = -in[2 * (n - k) + 1];
             }
 
-            complexFFTTable (plan, true);
+            complexFFTTable<true> (plan);
 
             for (int i = 0; i < n; ++i)
                 out[i] = re[i];
@@ -145,11 +170,6 @@ namespace
     // The complex transform is decimation in time, radix 4 (one radix-2 pass first when log2 M
     // is odd), on separate real and imaginary arrays, four lanes at a time; the bit reversal is
     // folded into its first pass. Twiddles are computed in double precision and rounded once.
-
-    typedef float Vec4 __attribute__ ((vector_size (16)));
-
-    inline Vec4 load4 (const float* p) noexcept          { Vec4 v; std::memcpy (&v, p, sizeof (v)); return v; }
-    inline void store4 (float* p, Vec4 v) noexcept       { std::memcpy (p, &v, sizeof (v)); }
 
     struct LargeTables
     {
@@ -414,7 +434,7 @@ namespace
             radix4Pass<inverse> (t, pass, re, im);
     }
 
-    void realFFTLarge (const FFTPlan& plan, const float* in, float* out, bool inverse) noexcept
+    void realFFTLarge (FFTPlan& plan, const float* in, float* out, bool inverse) noexcept
     {
         const int m = plan.size / 2;
         const auto& t = largeTables (m);
@@ -501,6 +521,8 @@ void FFTPlan::prepare (int newSize)
     workIm.reset (new float[(size_t) size] ());
     bitReverse.reset();
     twiddles.reset();
+    passCos.reset();
+    passSin.reset();
 
     if (size <= largestTableSize)
     {
@@ -525,6 +547,22 @@ void FFTPlan::prepare (int newSize)
             const float value = (float) table[a] + (float) f * (float) (table[a + 1] - table[a]) / (float) size;
             twiddles[(size_t) i] = value / 32768.0f;
         }
+
+        // Pass h (span 2h) takes the sine of k * step and the cosine a quarter turn on, for
+        // k = 1 ... h - 1; stored at h + k, so every pass's values are contiguous.
+        passCos.reset (new float[(size_t) size] ());
+        passSin.reset (new float[(size_t) size] ());
+
+        for (int h = 1; h < size; h *= 2)
+        {
+            const int step = size / (2 * h);
+
+            for (int k = 1; k < h; ++k)
+            {
+                passSin[(size_t) (h + k)] = twiddles[(size_t) (k * step)];
+                passCos[(size_t) (h + k)] = twiddles[(size_t) ((size / 4 + size - k * step) % size)];
+            }
+        }
     }
     else
     {
@@ -532,7 +570,7 @@ void FFTPlan::prepare (int newSize)
     }
 }
 
-void realFFT (const FFTPlan& plan, const float* input, float* output, int direction) noexcept
+void realFFT (FFTPlan& plan, const float* input, float* output, int direction) noexcept
 {
     if (plan.size == 0)
         return;

@@ -165,20 +165,34 @@ TEST_F (Gallery, ButtonsTogglesAndTypography)
             toggle.setLookAndFeel (nullptr);
         }
 
-        auto& sizes = *ConstVar::getInstance();
-        sheet.add ("Fonts: small, medium, large, bold", 620, 120, page, [&] (juce::Graphics& g)
+        sheet.addAtFontSizes ("Toggle", [&buttonLaf]
         {
-            const auto sample = juce::String::fromUTF8 ("Amber Trace \xe2\x80\x94 \xe9\xa2\x84\xe8\xae\xbe\xe7\xae\xa1\xe7\x90\x86 IR \xe7\xae\xa1\xe7\x90\x86 \xc3\xa9\xc3\xbc\xc5\x93 \xe2\x86\x91\xe2\x86\x93\xe2\x80\xa6");
-            g.setColour (juce::Colours::white);
-            g.setFont (sizes.smallFontSize);
-            g.drawText (sample, 8, 6, 600, 22, juce::Justification::centredLeft);
-            g.setFont (sizes.mediumFontSize);
-            g.drawText (sample, 8, 30, 600, 24, juce::Justification::centredLeft);
-            g.setFont (sizes.largeFontSize);
-            g.drawText (sample, 8, 56, 600, 28, juce::Justification::centredLeft);
-            g.setFont (juce::Font (sizes.largeFontSize, juce::Font::bold));
-            g.drawText (sample, 8, 88, 600, 28, juce::Justification::centredLeft);
-        });
+            auto toggle = std::make_unique<juce::ToggleButton> (juce::translate ("Don't show this again"));
+            toggle->setLookAndFeel (&buttonLaf);
+            toggle->setSize (200, 30);
+            return std::unique_ptr<juce::Component> (std::move (toggle));
+        }, dialog);
+
+        sheet.newRow();
+
+        for (const auto& size : galleryFontSizes)
+        {
+            ScopedGalleryFontSize scopedSize (size);
+            auto& sizes = *ConstVar::getInstance();
+            sheet.add (juce::String::fromUTF8 ("Fonts: small, medium, large, bold \xc2\xb7 ") + size.label, 400, 120, page, [&] (juce::Graphics& g)
+            {
+                const auto sample = juce::String::fromUTF8 ("Amber Trace \xe2\x80\x94 \xe9\xa2\x84\xe8\xae\xbe\xe7\xae\xa1\xe7\x90\x86 IR \xe7\xae\xa1\xe7\x90\x86 \xc3\xa9\xc3\xbc\xc5\x93 \xe2\x86\x91\xe2\x86\x93\xe2\x80\xa6");
+                g.setColour (juce::Colours::white);
+                g.setFont (sizes.smallFontSize);
+                g.drawText (sample, 8, 6, 384, 22, juce::Justification::centredLeft);
+                g.setFont (sizes.mediumFontSize);
+                g.drawText (sample, 8, 30, 384, 24, juce::Justification::centredLeft);
+                g.setFont (sizes.largeFontSize);
+                g.drawText (sample, 8, 56, 384, 28, juce::Justification::centredLeft);
+                g.setFont (juce::Font (sizes.largeFontSize, juce::Font::bold));
+                g.drawText (sample, 8, 88, 384, 28, juce::Justification::centredLeft);
+            });
+        }
 
         EXPECT_TRUE (sheet.write (juce::String ("buttons_") + language.suffix + ".png"));
     }

@@ -81,8 +81,9 @@ protected:
         AppProperties::getSettingsFile().deleteFile();
     }
 
-    /** Two named presets (slots 0 and 5) and two IRs. */
-    void fillVolume()
+    /** Two named presets (slots 0 and 5) and two IRs. Called with the settings file removed,
+        before the program starts. */
+    virtual void fillVolume()
     {
         const auto hall = volume.addIR ("Hall", 2, 0.2, 1);
         const auto room = volume.addIR ("Room", 1, 0.2, 2);
@@ -132,6 +133,16 @@ protected:
     /** From the pedal's ports opening to the working screen. */
     void connectAndLoad()
     {
+        connectUntilVolumeWait();
+        if (HasFatalFailure())
+            return;
+        tickTimer (MainComponent::volumeTimerId);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
+    }
+
+    /** From the pedal's ports opening to the volume timer's wait, before its first tick. */
+    void connectUntilVolumeWait()
+    {
         plugIn();
         handshake();
         ASSERT_TRUE (running (MainComponent::versionTimerId));
@@ -142,9 +153,6 @@ protected:
         tickTimer (MainComponent::storageTimerId);
         ASSERT_TRUE (pumpMessagesUntil ([this] { return running (MainComponent::volumeTimerId); }));
         EXPECT_FALSE (running (MainComponent::storageTimerId));
-
-        tickTimer (MainComponent::volumeTimerId);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
     }
 
     /** How many storage-mode requests with this value the pedal received. */

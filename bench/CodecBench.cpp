@@ -4,6 +4,9 @@
 #include "stores/HrirCodec.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <random>
 #include <sys/resource.h>
 
@@ -74,6 +77,91 @@ namespace
         fftwf_free (out);
     }
 
+    // Ours against FFTW's r2c at N, side by side in one process: each round times a batch of
+    // our transforms and a batch of FFTW's (which goes first alternates), and the figure is the
+    // median of the rounds' ratios, with the 10th and 90th percentiles as its spread. Rounds that
+    // a busy machine slows down hit both sides alike, so the ratio holds up where absolute times
+    // do not.
+    void BM_FFTRatioSideBySide (benchmark::State& state)
+    {
+        using Clock = std::chrono::steady_clock;
+        const int n = (int) state.range (0);
+        const int calls = std::max (1, 200000 / n);
+
+        FFTPlan plan (n);
+        const auto input = randomSamples ((size_t) n, 1);
+        std::vector<float> output ((size_t) n + 2);
+
+        auto* in = fftwf_alloc_real ((size_t) n);
+        auto* out = fftwf_alloc_complex ((size_t) n / 2 + 1);
+        auto fftw = fftwf_plan_dft_r2c_1d (n, in, out, FFTW_MEASURE);
+        std::copy (input.begin(), input.end(), in);
+
+        auto timeOurs = [&]
+        {
+            const auto start = Clock::now();
+            for (int i = 0; i < calls; ++i)
+            {
+                realFFT (plan, input.data(), output.data(), fftForward);
+                benchmark::DoNotOptimize (output.data());
+                benchmark::ClobberMemory();
+            }
+            return std::chrono::duration<double> (Clock::now() - start).count() / calls;
+        };
+
+        auto timeFFTW = [&]
+        {
+            const auto start = Clock::now();
+            for (int i = 0; i < calls; ++i)
+            {
+                fftwf_execute (fftw);
+                benchmark::DoNotOptimize (out);
+                benchmark::ClobberMemory();
+            }
+            return std::chrono::duration<double> (Clock::now() - start).count() / calls;
+        };
+
+        timeOurs();
+        timeFFTW();
+        std::vector<double> ratios, ours, theirs;
+
+        for (auto _ : state)
+        {
+            double a, b;
+
+            if (ratios.size() % 2 == 0)
+            {
+                a = timeOurs();
+                b = timeFFTW();
+            }
+            else
+            {
+                b = timeFFTW();
+                a = timeOurs();
+            }
+
+            ratios.push_back (a / b);
+            ours.push_back (a);
+            theirs.push_back (b);
+        }
+
+        auto quantile = [] (std::vector<double> v, double q)
+        {
+            std::sort (v.begin(), v.end());
+            return v[(size_t) std::lround (q * (double) (v.size() - 1))];
+        };
+
+        state.counters["ratio_median"] = quantile (ratios, 0.5);
+        state.counters["ratio_p10"] = quantile (ratios, 0.1);
+        state.counters["ratio_p90"] = quantile (ratios, 0.9);
+        state.counters["ours_us"] = quantile (ours, 0.5) * 1.0e6;
+        state.counters["fftw_us"] = quantile (theirs, 0.5) * 1.0e6;
+
+        fftwf_destroy_plan (fftw);
+        fftwf_free (in);
+        fftwf_free (out);
+    }
+
     long peakResidentKilobytes()
     {
         rusage usage {};
@@ -129,6 +217,7 @@ namespace
 
 BENCHMARK (BM_RealFFT)->Arg (128)->Arg (1024)->Arg (4096)->Arg (8192)->Arg (16384)->Arg (32768);
 BENCHMARK (BM_FFTWReal)->Arg (128)->Arg (1024)->Arg (4096)->Arg (8192)->Arg (16384)->Arg (32768);
+BENCHMARK (BM_FFTRatioSideBySide)->Arg (128)->Arg (1024)->Arg (4096)->Arg (8192)->Arg (16384)->Arg (32768)->Iterations (41);
 BENCHMARK (BM_RealFFTInverse)->Arg (128)->Arg (1024)->Arg (4096)->Arg (8192)->Arg (16384)->Arg (32768);
 BENCHMARK (BM_DecodeTenSecondStereo)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EncodeTenSecondStereo)->Unit (benchmark::kMillisecond);

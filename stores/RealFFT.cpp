@@ -33,67 +33,247 @@ namespace
         return table;
     }
 
-    void complexFFTTable (const FFTPlan& plan, bool inverse) noexcept
+    typedef float Vec4 __attribute__ ((vector_size (16)));
+
+    inline Vec4 load4 (const float* p) noexcept          { Vec4 v; std::memcpy (&v, p, sizeof (v)); return v; }
+    inline void store4 (float* p, Vec4 v) noexcept       { std::memcpy (p, &v, sizeof (v)); }
+
+    typedef int IVec4 __attribute__ ((vector_size (16)));
+
+    // Lane by lane: a where the mask is set, else b.
+    inline Vec4 select (IVec4 mask, Vec4 a, Vec4 b) noexcept
+    {
+        return (Vec4) ((mask & (IVec4) a) | (~mask & (IVec4) b));
+    }
+
+    // Every butterfly below does exactly the arithmetic of a plain radix-2 loop over the passes
+    // (the same twiddle values, the same products and sums in the same order), so the output is
+    // the same to the last bit: t = w b, then a + t and a - t, except where k = 0, which takes
+    // t = b as it is. Only the order of independent butterflies differs: two passes are done
+    // per sweep over the data, four butterflies at a time.
+    inline void butterfly (Vec4& ar, Vec4& ai, Vec4& br, Vec4& bi, Vec4 c, Vec4 s) noexcept
+    {
+        const Vec4 tr = c * br - s * bi;
+        const Vec4 ti = s * br + c * bi;
+        br = ar - tr;  bi = ai - ti;
+        ar = ar + tr;  ai = ai + ti;
+    }
+
+    // The same, with lane 0 a k = 0 butterfly.
+    inline void butterflyFromZero (Vec4& ar, Vec4& ai, Vec4& br, Vec4& bi, Vec4 c, Vec4 s) noexcept
+    {
+        const IVec4 first { -1, 0, 0, 0 };
+        const Vec4 tr = select (first, br, c * br - s * bi);
+        const Vec4 ti = select (first, bi, s * br + c * bi);
+        br = ar - tr;  bi = ai - ti;
+        ar = ar + tr;  ai = ai + ti;
+    }
+
+    // Sizes below 16: the plain loop, on data already in bit-reversed order.
+    template <bool inverse>
+    void passesPlain (const FFTPlan& plan, float* re, float* im) noexcept
     {
         const int n = plan.size;
-        float* re = plan.workRe.get();
-        float* im = plan.workIm.get();
-        const int* rev = plan.bitReverse.get();
-        const float* table = plan.twiddles.get();
-
-        for (int i = 0; i < n; ++i)
-        {
-            const int j = rev[i];
-
-            if (j > i)
-            {
-                std::swap (re[i], re[j]);
-                std::swap (im[i], im[j]);
-            }
-        }
 
         for (int h = 1; h < n; h *= 2)
         {
-            const int step = n / (2 * h);
+            const float* pc = plan.passCos.get() + h;
+            const float* ps = plan.passSin.get() + h;
 
             for (int g = 0; g < n; g += 2 * h)
             {
+                for (int k = 0; k < h; ++k)
                 {
-                    const float tr = re[g + h], ti = im[g + h];
-                    re[g + h] = re[g] - tr;  im[g + h] = im[g] - ti;
-                    re[g] += tr;             im[g] += ti;
-                }
-
-                for (int k = 1; k < h; ++k)
-                {
-                    float s = table[k * step];
-                    const float c = table[(n / 4 + n - k * step) % n];
-
-                    if (! inverse)
-                        s = -s;
-
                     const int a = g + k, b = a + h;
-                    const float tr = c * re[b] - s * im[b];
-                    const float ti = s * re[b] + c * im[b];
+                    float tr = re[b], ti = im[b];
+
+                    if (k > 0)
+                    {
+                        const float c = pc[k];
+                        const float s = inverse ? ps[k] : -ps[k];
+                        tr = c * re[b] - s * im[b];
+                        ti = s * re[b] + c * im[b];
+                    }
+
                     re[b] = re[a] - tr;  im[b] = im[a] - ti;
                     re[a] += tr;         im[a] += ti;
                 }
             }
         }
+    }
 
-        if (inverse)
+    // The input of the forward transform: real samples, imaginary parts zero.
+    struct RealSource
+    {
+        const float* data;
+        Vec4 re (int i) const noexcept    { return load4 (data + i); }
+        Vec4 im (int) const noexcept      { return Vec4 {}; }
+    };
+
+    // The input of the inverse: N/2 + 1 interleaved bins, the rest their conjugates.
+    struct HalfSpectrumSource
+    {
+        const float* data;
+        int n;
+
+        float re1 (int i) const noexcept  { return i <= n / 2 ? data[2 * i] : data[2 * (n - i)]; }
+        float im1 (int i) const noexcept  { return i <= n / 2 ? data[2 * i + 1] : -data[2 * (n - i) + 1]; }
+        Vec4 re (int i) const noexcept    { return Vec4 { re1 (i), re1 (i + 1), re1 (i + 2), re1 (i + 3) }; }
+        Vec4 im (int i) const noexcept    { return Vec4 { im1 (i), im1 (i + 1), im1 (i + 2), im1 (i + 3) }; }
+    };
+
+    // The first two passes (spans 2 and 4), reading the input in bit-reversed order. Each lane
+    // is one group of four points; lanes 0 to 3 take groups g, g + 2Q, g + Q and g + 3Q (Q a
+    // sixteenth of N), whose bit-reversed inputs lie side by side.
+    template <bool inverse, typename Source>
+    void firstTwoPasses (const FFTPlan& plan, Source src, float* re, float* im) noexcept
+    {
+        const int n = plan.size, quarter = n / 4, q = n / 16;
+        const int* rev = plan.bitReverse.get();
+        const Vec4 c = Vec4 {} + plan.passCos[3];
+        const Vec4 s = Vec4 {} + (inverse ? plan.passSin[3] : -plan.passSin[3]);
+
+        for (int g = 0; g < q; ++g)
         {
-            const float scale = 1.0f / (float) n;
+            const int base = rev[4 * g];
+            const Vec4 x0r = src.re (base), x0i = src.im (base);
+            const Vec4 x1r = src.re (base + 2 * quarter), x1i = src.im (base + 2 * quarter);
+            const Vec4 x2r = src.re (base + quarter), x2i = src.im (base + quarter);
+            const Vec4 x3r = src.re (base + 3 * quarter), x3i = src.im (base + 3 * quarter);
 
-            for (int i = 0; i < n; ++i)
+            Vec4 y0r = x0r + x1r, y0i = x0i + x1i, y1r = x0r - x1r, y1i = x0i - x1i;
+            Vec4 y2r = x2r + x3r, y2i = x2i + x3i, y3r = x2r - x3r, y3i = x2i - x3i;
+
+            const Vec4 z0r = y0r + y2r, z0i = y0i + y2i, z2r = y0r - y2r, z2i = y0i - y2i;
+            const Vec4 tr = c * y3r - s * y3i;
+            const Vec4 ti = s * y3r + c * y3i;
+            const Vec4 z3r = y1r - tr, z3i = y1i - ti, z1r = y1r + tr, z1i = y1i + ti;
+
+            const int dest[4] = { 4 * g, 4 * (g + 2 * q), 4 * (g + q), 4 * (g + 3 * q) };
+
+            for (int l = 0; l < 4; ++l)
             {
-                re[i] *= scale;
-                im[i] *= scale;
+                store4 (re + dest[l], Vec4 { z0r[l], z1r[l], z2r[l], z3r[l] });
+                store4 (im + dest[l], Vec4 { z0i[l], z1i[l], z2i[l], z3i[l] });
             }
         }
     }
 
-    void realFFTGeneric (const FFTPlan& plan, const float* in, float* out, bool inverse) noexcept
+    // Passes of span 2h and 4h in one sweep: per k, points k, k + h, k + 2h, k + 3h of a group.
+    template <bool inverse>
+    void twoPasses (const FFTPlan& plan, float* re, float* im, int h) noexcept
+    {
+        const int n = plan.size;
+        const float* c1 = plan.passCos.get() + h;
+        const float* s1 = plan.passSin.get() + h;
+        const float* c2 = plan.passCos.get() + 2 * h;
+        const float* s2 = plan.passSin.get() + 2 * h;
+        const float* c3 = c2 + h;
+        const float* s3 = s2 + h;
+
+        for (int g = 0; g < n; g += 4 * h)
+        {
+            float* r0 = re + g;   float* i0 = im + g;
+            float* r1 = r0 + h;   float* i1 = i0 + h;
+            float* r2 = r1 + h;   float* i2 = i1 + h;
+            float* r3 = r2 + h;   float* i3 = i2 + h;
+
+            for (int k = 0; k < h; k += 4)
+            {
+                Vec4 x0r = load4 (r0 + k), x0i = load4 (i0 + k);
+                Vec4 x1r = load4 (r1 + k), x1i = load4 (i1 + k);
+                Vec4 x2r = load4 (r2 + k), x2i = load4 (i2 + k);
+                Vec4 x3r = load4 (r3 + k), x3i = load4 (i3 + k);
+
+                const Vec4 w1r = load4 (c1 + k), w1i = inverse ? load4 (s1 + k) : -load4 (s1 + k);
+                const Vec4 w2r = load4 (c2 + k), w2i = inverse ? load4 (s2 + k) : -load4 (s2 + k);
+                const Vec4 w3r = load4 (c3 + k), w3i = inverse ? load4 (s3 + k) : -load4 (s3 + k);
+
+                if (k == 0)
+                {
+                    butterflyFromZero (x0r, x0i, x1r, x1i, w1r, w1i);
+                    butterflyFromZero (x2r, x2i, x3r, x3i, w1r, w1i);
+                    butterflyFromZero (x0r, x0i, x2r, x2i, w2r, w2i);
+                }
+                else
+                {
+                    butterfly (x0r, x0i, x1r, x1i, w1r, w1i);
+                    butterfly (x2r, x2i, x3r, x3i, w1r, w1i);
+                    butterfly (x0r, x0i, x2r, x2i, w2r, w2i);
+                }
+
+                butterfly (x1r, x1i, x3r, x3i, w3r, w3i);
+
+                store4 (r0 + k, x0r);  store4 (i0 + k, x0i);
+                store4 (r1 + k, x1r);  store4 (i1 + k, x1i);
+                store4 (r2 + k, x2r);  store4 (i2 + k, x2i);
+                store4 (r3 + k, x3r);  store4 (i3 + k, x3i);
+            }
+        }
+    }
+
+    // The last pass alone (span N) when the passes after the first two are odd in number.
+    template <bool inverse>
+    void lastPass (const FFTPlan& plan, float* re, float* im) noexcept
+    {
+        const int h = plan.size / 2;
+        const float* c1 = plan.passCos.get() + h;
+        const float* s1 = plan.passSin.get() + h;
+
+        for (int k = 0; k < h; k += 4)
+        {
+            Vec4 ar = load4 (re + k), ai = load4 (im + k);
+            Vec4 br = load4 (re + h + k), bi = load4 (im + h + k);
+            const Vec4 wr = load4 (c1 + k), wi = inverse ? load4 (s1 + k) : -load4 (s1 + k);
+
+            if (k == 0)
+                butterflyFromZero (ar, ai, br, bi, wr, wi);
+            else
+                butterfly (ar, ai, br, bi, wr, wi);
+
+            store4 (re + k, ar);      store4 (im + k, ai);
+            store4 (re + h + k, br);  store4 (im + h + k, bi);
+        }
+    }
+
+    template <bool inverse, typename Source>
+    void complexFFTTable (FFTPlan& plan, Source src) noexcept
+    {
+        const int n = plan.size;
+        float* re = plan.workRe.get();
+        float* im = plan.workIm.get();
+
+        if (n < 16)
+        {
+            const int* rev = plan.bitReverse.get();
+
+            for (int i = 0; i < n; i += 4)
+            {
+                const Vec4 r = src.re (i), m = src.im (i);
+
+                for (int l = 0; l < 4; ++l)
+                {
+                    re[rev[i + l]] = r[l];
+                    im[rev[i + l]] = m[l];
+                }
+            }
+
+            passesPlain<inverse> (plan, re, im);
+            return;
+        }
+
+        firstTwoPasses<inverse> (plan, src, re, im);
+
+        int h = 4;
+
+        for (; 4 * h <= n; h *= 4)
+            twoPasses<inverse> (plan, re, im, h);
+
+        if (h < n)
+            lastPass<inverse> (plan, re, im);
+    }
+
+    void realFFTGeneric (FFTPlan& plan, const float* in, float* out, bool inverse) noexcept
     {
         const int n = plan.size, half = n / 2;
         float* re = plan.workRe.get();
@@ -101,13 +281,7 @@ namespace
 
         if (! inverse)
         {
-            for (int i = 0; i < n; ++i)
-            {
-                re[i] = in[i];
-                im[i] = 0.0f;
-            }
-
-            complexFFTTable (plan, false);
+            complexFFTTable<false> (plan, RealSource { in });
 
             for (int k = 0; k <= half; ++k)
             {
@@ -120,22 +294,11 @@ namespace
         }
         else
         {
-            for (int k = 0; k <= half; ++k)
-            {
-                re[k] = in[2 * k];
-                im[k] = in[2 * k + 1];
-            }
-
-            for (int k = half + 1; k < n; ++k)
-            {
-                re[k] = in[2 * (n - k)];
-                im[k] = -in[2 * (n - k) + 1];
-            }
-
-            complexFFTTable (plan, true);
+            complexFFTTable<true> (plan, HalfSpectrumSource { in, n });
+            const float scale = 1.0f / (float) n;
 
             for (int i = 0; i < n; ++i)
-                out[i] = re[i];
+                out[i] = re[i] * scale;
         }
     }
 
@@ -145,11 +308,6 @@ namespace
     // The complex transform is decimation in time, radix 4 (one radix-2 pass first when log2 M
     // is odd), on separate real and imaginary arrays, four lanes at a time; the bit reversal is
     // folded into its first pass. Twiddles are computed in double precision and rounded once.
-
-    typedef float Vec4 __attribute__ ((vector_size (16)));
-
-    inline Vec4 load4 (const float* p) noexcept          { Vec4 v; std::memcpy (&v, p, sizeof (v)); return v; }
-    inline void store4 (float* p, Vec4 v) noexcept       { std::memcpy (p, &v, sizeof (v)); }
 
     struct LargeTables
     {
@@ -414,7 +572,7 @@ namespace
             radix4Pass<inverse> (t, pass, re, im);
     }
 
-    void realFFTLarge (const FFTPlan& plan, const float* in, float* out, bool inverse) noexcept
+    void realFFTLarge (FFTPlan& plan, const float* in, float* out, bool inverse) noexcept
     {
         const int m = plan.size / 2;
         const auto& t = largeTables (m);
@@ -501,6 +659,8 @@ void FFTPlan::prepare (int newSize)
     workIm.reset (new float[(size_t) size] ());
     bitReverse.reset();
     twiddles.reset();
+    passCos.reset();
+    passSin.reset();
 
     if (size <= largestTableSize)
     {
@@ -525,6 +685,22 @@ void FFTPlan::prepare (int newSize)
             const float value = (float) table[a] + (float) f * (float) (table[a + 1] - table[a]) / (float) size;
             twiddles[(size_t) i] = value / 32768.0f;
         }
+
+        // Pass h (span 2h) takes the sine of k * step and the cosine a quarter turn on, for
+        // k = 1 ... h - 1; stored at h + k, so every pass's values are contiguous.
+        passCos.reset (new float[(size_t) size] ());
+        passSin.reset (new float[(size_t) size] ());
+
+        for (int h = 1; h < size; h *= 2)
+        {
+            const int step = size / (2 * h);
+
+            for (int k = 1; k < h; ++k)
+            {
+                passSin[(size_t) (h + k)] = twiddles[(size_t) (k * step)];
+                passCos[(size_t) (h + k)] = twiddles[(size_t) ((size / 4 + size - k * step) % size)];
+            }
+        }
     }
     else
     {
@@ -532,7 +708,7 @@ void FFTPlan::prepare (int newSize)
     }
 }
 
-void realFFT (const FFTPlan& plan, const float* input, float* output, int direction) noexcept
+void realFFT (FFTPlan& plan, const float* input, float* output, int direction) noexcept
 {
     if (plan.size == 0)
         return;

@@ -19,7 +19,8 @@ const juce::int16* getFFTSineTable() noexcept;
     sizes use a faster transform with double-precision twiddles shared by the whole process, and
     only need the plan's work arrays.
 
-    A plan's work arrays make it usable by one thread at a time.
+    A plan's work arrays make it usable by one thread at a time: the transform writes them, so it
+    takes the plan as a non-const reference.
 */
 class FFTPlan
 {
@@ -52,6 +53,8 @@ public:
     int size = 0, log2Size = 0;
     std::unique_ptr<int[]> bitReverse;      ///< N entries (table-driven sizes only)
     std::unique_ptr<float[]> twiddles;      ///< N entries, about sin (2 pi i / N) (table-driven sizes only)
+    std::unique_ptr<float[]> passCos;       ///< N entries: each pass's cosines, contiguous (table-driven sizes only)
+    std::unique_ptr<float[]> passSin;       ///< N entries: each pass's sines, contiguous (table-driven sizes only)
     std::unique_ptr<float[]> workRe;        ///< N floats
     std::unique_ptr<float[]> workIm;        ///< N floats
 
@@ -73,4 +76,4 @@ private:
 
     Input and output must not overlap. Allocates nothing.
 */
-void realFFT (const FFTPlan& plan, const float* input, float* output, int direction) noexcept;
+void realFFT (FFTPlan& plan, const float* input, float* output, int direction) noexcept;

@@ -3,10 +3,23 @@
 
 #include "platform/UserFolders.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestProcess.h"
+
+#include <cstdlib>
 
 namespace
 {
     juce::JUCEApplicationBase* noApplication() { return nullptr; }
+
+    const TemporaryFolder* testHome = nullptr;
+}
+
+void exitTestProcessNow (int status)
+{
+    if (testHome != nullptr)
+        testHome->getFile().deleteRecursively();
+
+    std::_Exit (status);
 }
 
 int main (int argc, char** argv)
@@ -23,6 +36,7 @@ int main (int argc, char** argv)
     // Nothing a test does may reach the real home folder.
     const TemporaryFolder home;
     platform::setUserFoldersRootForTesting (home.getFile());
+    testHome = &home;
 
     const auto result = RUN_ALL_TESTS();
 

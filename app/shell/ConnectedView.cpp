@@ -58,17 +58,8 @@ void ConnectedView::abandonUpdate()
 //==============================================================================
 void ConnectedView::paint (juce::Graphics& g)
 {
-    const auto o = designOrigin (getLocalBounds());
-    const auto place = [&] (int x, int y, int w, int h) { return juce::Rectangle<int> (o.x + x, o.y + y, w, h).toFloat(); };
-
-    g.fillAll (juce::Colour (0xff1a1a1a));
-    g.drawImage (AMBER_IMAGE (connectedBanner), place (0, 167, 970, 165));
-    g.drawImage (AMBER_IMAGE (deviceWordmark), place (366, 207, 250, 30));
-    g.drawImage (AMBER_IMAGE (makerLogo), place (425, 589, 120, 27));
-
-    g.setColour (juce::Colour (0xfff5743d));
-    g.setFont (juce::Font (25.0f));
-    g.drawText (TRANS ("Device Connected"), place (0, 350, 970, 20), juce::Justification::centred, true);
+    paintScreenGround (g, getLocalBounds(), AMBER_IMAGE (connectedBanner), AMBER_IMAGE (deviceWordmark),
+                       { 366, 207, 250, 30 }, juce::Colour (0xfff5743d), TRANS ("Device Connected"), 350);
 
     // The view was built before the translation was installed.
     updateButton.label = TRANS ("Firmware Update");
@@ -153,11 +144,12 @@ void ConnectedView::startUpdateWith (const juce::File& file)
     progressSlider.setValue (0.0, juce::dontSendNotification);
     progressSlider.setVisible (true);
     updateButton.setVisible (false);
+    // Marked before the engine starts: the pedal's replies run on the link's thread, and a
+    // transfer that fails at once may have ended before startUpdate() returns; its 260 must
+    // find the update marked. A file that fails the check comes back as 262, which clears it.
+    FirmwareManager::getInstance()->updateRunning = true;
     firmwareUpdate->resetUpdate();
     firmwareUpdate->startUpdate (file);
-
-    // A file that fails the check comes back as 262 and was never started.
-    FirmwareManager::getInstance()->updateRunning = firmwareUpdate->isUpdateRunning();
 }
 
 void ConnectedView::showUpdateError()

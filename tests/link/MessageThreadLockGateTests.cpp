@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "link/MessageThreadLockGate.h"
+#include "support/TestProcess.h"
 
-#include <cstdlib>
 #include <thread>
 
 namespace
@@ -29,7 +29,7 @@ namespace
         // The message thread carries on with its shutdown and never dispatches again; a gate
         // that kept retrying would never let the MIDI thread go.
         midiThread.join();
-        std::_Exit (result == 0 ? 0 : 1);
+        exitTestProcessNow (result == 0 ? 0 : 1);
     }
 }
 

@@ -19,7 +19,13 @@ GallerySheet::GallerySheet (juce::String titleToUse, int widthToUse)
 
 void GallerySheet::add (const juce::String& caption, const juce::Image& image)
 {
-    cells.push_back ({ caption, image });
+    cells.push_back ({ caption, image, rowBreakPending });
+    rowBreakPending = false;
+}
+
+void GallerySheet::newRow()
+{
+    rowBreakPending = true;
 }
 
 void GallerySheet::add (const juce::String& caption, int w, int h, juce::Colour background,
@@ -39,6 +45,22 @@ void GallerySheet::add (const juce::String& caption, juce::Component& c, juce::C
     add (caption, c.getWidth(), c.getHeight(), background, [&c] (juce::Graphics& g) { c.paintEntireComponent (g, true); });
 }
 
+void GallerySheet::addAtFontSizes (const juce::String& caption,
+                                   const std::function<std::unique_ptr<juce::Component>()>& make,
+                                   juce::Colour background)
+{
+    newRow();
+
+    for (const auto& size : galleryFontSizes)
+    {
+        ScopedGalleryFontSize scoped (size);
+        auto component = make();
+        add (caption + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + size.label, *component, background);
+    }
+
+    newRow();
+}
+
 bool GallerySheet::write (const juce::String& fileName) const
 {
     const int pad = 14, captionHeight = 22;
@@ -48,7 +70,7 @@ bool GallerySheet::write (const juce::String& fileName) const
     for (const auto& cell : cells)
     {
         const auto w = juce::jmax (cell.image.getWidth(), 120);
-        if (x + w + pad > width && x > pad)
+        if ((cell.startsRow || x + w + pad > width) && x > pad)
         {
             x = pad;
             y += rowHeight + pad;
@@ -122,4 +144,28 @@ ScopedGalleryLanguage::~ScopedGalleryLanguage()
 {
     juce::LocalisedStrings::setCurrentMappings (nullptr);
     ConstVar::getInstance()->isEnglish = 1;
+}
+
+const GalleryFontSize galleryFontSizes[3] = { { 0, "big" }, { 1, "centre" }, { 2, "small" } };
+
+ScopedGalleryFontSize::ScopedGalleryFontSize (const GalleryFontSize& size)
+{
+    auto& constants = *ConstVar::getInstance();
+    small = constants.smallFontSize;
+    medium = constants.mediumFontSize;
+    large = constants.largeFontSize;
+
+    const ConstVar startUp;   // the sizes before any setting shifted them
+    constants.smallFontSize = startUp.smallFontSize;
+    constants.mediumFontSize = startUp.mediumFontSize;
+    constants.largeFontSize = startUp.largeFontSize;
+    constants.applyFontSizeSetting (size.setting);
+}
+
+ScopedGalleryFontSize::~ScopedGalleryFontSize()
+{
+    auto& constants = *ConstVar::getInstance();
+    constants.smallFontSize = small;
+    constants.mediumFontSize = medium;
+    constants.largeFontSize = large;
 }

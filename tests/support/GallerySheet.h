@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** Where the gallery's PNG sheets go: <build folder>/gallery (made when missing). */
@@ -30,6 +31,18 @@ public:
     /** Adds a picture of the component (with its children) at its current size. */
     void add (const juce::String& caption, juce::Component& component, juce::Colour background);
 
+    /** Starts a new row: the next picture goes below everything added so far. */
+    void newRow();
+
+    /** Adds three pictures side by side on a row of their own, one per "FontSize" setting (big,
+        centre, small; see galleryFontSizes), each captioned "<caption> · <size label>". For each size, make() runs
+        with that size in force (ScopedGalleryFontSize), so a component that takes its font at
+        construction gets it too, and the result is pictured at the size make() gave it. The
+        sizes are put back afterwards. */
+    void addAtFontSizes (const juce::String& caption,
+                         const std::function<std::unique_ptr<juce::Component>()>& make,
+                         juce::Colour background);
+
     /** Waits for the modal window that is opening (a message box, a dialog), adds a picture of
         it and dismisses it. False when none came. Needs a display. */
     bool addModal (const juce::String& caption);
@@ -42,10 +55,11 @@ public:
     bool write (const juce::String& fileName) const;
 
 private:
-    struct Cell { juce::String caption; juce::Image image; };
+    struct Cell { juce::String caption; juce::Image image; bool startsRow = false; };
     juce::String title;
     int width;
     std::vector<Cell> cells;
+    bool rowBreakPending = false;
 };
 
 /** The two languages of every sheet: the file-name suffix and whether it is English. */
@@ -67,4 +81,27 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ScopedGalleryLanguage)
+};
+
+/** The three "FontSize" settings, in the order the gallery shows them: "0" (big, every text
+    2 px larger), "1" (centre, the sizes as they are), "2" (small, 2 px smaller). */
+struct GalleryFontSize
+{
+    int setting;        // the value ConstVar::applyFontSizeSetting takes
+    const char* label;  // for captions: "big", "centre", "small"
+};
+
+extern const GalleryFontSize galleryFontSizes[3];
+
+/** Shows the program at one font size while it exists: puts ConstVar's three text sizes at
+    their start-up values shifted for the setting; the sizes it found are put back afterwards. */
+class ScopedGalleryFontSize
+{
+public:
+    explicit ScopedGalleryFontSize (const GalleryFontSize& size);
+    ~ScopedGalleryFontSize();
+
+private:
+    float small, medium, large;
+    JUCE_DECLARE_NON_COPYABLE (ScopedGalleryFontSize)
 };

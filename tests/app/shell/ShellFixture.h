@@ -53,6 +53,7 @@ protected:
         app->initialise ({});
 
         storage = std::make_unique<SimulatedPedalStorage> (*pedal, volume, *session);
+        programUpdateCheck = main().startUpdateCheck;
         main().startUpdateCheck = [this] { ++updateChecks; };
         ASSERT_TRUE (pumpMessagesUntil ([this] { return main().isShowing(); }));
     }
@@ -81,8 +82,9 @@ protected:
         AppProperties::getSettingsFile().deleteFile();
     }
 
-    /** Two named presets (slots 0 and 5) and two IRs. */
-    void fillVolume()
+    /** Two named presets (slots 0 and 5) and two IRs. Called with the settings file removed,
+        before the program starts. */
+    virtual void fillVolume()
     {
         const auto hall = volume.addIR ("Hall", 2, 0.2, 1);
         const auto room = volume.addIR ("Room", 1, 0.2, 2);
@@ -133,6 +135,29 @@ protected:
     void connectAndLoad()
     {
         plugIn();
+        loadOverOpenPorts();
+    }
+
+    /** From the pedal's ports opening to the volume timer's wait, before its first tick. */
+    void connectUntilVolumeWait()
+    {
+        plugIn();
+        waitForVolumeOverOpenPorts();
+    }
+
+    /** From the handshake over ports just opened to the working screen. */
+    void loadOverOpenPorts()
+    {
+        waitForVolumeOverOpenPorts();
+        if (HasFatalFailure())
+            return;
+        tickTimer (MainComponent::volumeTimerId);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
+    }
+
+    /** From the handshake over ports just opened to the volume timer's wait. */
+    void waitForVolumeOverOpenPorts()
+    {
         handshake();
         ASSERT_TRUE (running (MainComponent::versionTimerId));
 
@@ -142,9 +167,6 @@ protected:
         tickTimer (MainComponent::storageTimerId);
         ASSERT_TRUE (pumpMessagesUntil ([this] { return running (MainComponent::volumeTimerId); }));
         EXPECT_FALSE (running (MainComponent::storageTimerId));
-
-        tickTimer (MainComponent::volumeTimerId);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
     }
 
     /** How many storage-mode requests with this value the pedal received. */
@@ -169,4 +191,7 @@ protected:
     platform::DiskEventSession* session = nullptr;
     std::unique_ptr<SimulatedPedalStorage> storage;
     int loopEnds = 0, updateChecks = 0;
+
+    /** The program's own update check, which SetUp replaces with a counter. */
+    std::function<void()> programUpdateCheck;
 };

@@ -306,8 +306,9 @@ namespace
     // The large sizes: a real transform of N through one complex transform of M = N/2 points
     // (even samples as real parts, odd samples as imaginary parts), split apart afterwards.
     // The complex transform is decimation in time, radix 4 (one radix-2 pass first when log2 M
-    // is odd), on separate real and imaginary arrays, four lanes at a time; the bit reversal is
-    // folded into its first pass. Twiddles are computed in double precision and rounded once.
+    // is odd), on separate real and imaginary arrays, four lanes at a time (eight with AVX); the
+    // bit reversal is folded into its first pass. Twiddles are computed in double precision and
+    // rounded once.
 
     struct LargeTables
     {

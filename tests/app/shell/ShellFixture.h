@@ -53,6 +53,7 @@ protected:
         app->initialise ({});
 
         storage = std::make_unique<SimulatedPedalStorage> (*pedal, volume, *session);
+        programUpdateCheck = main().startUpdateCheck;
         main().startUpdateCheck = [this] { ++updateChecks; };
         ASSERT_TRUE (pumpMessagesUntil ([this] { return main().isShowing(); }));
     }
@@ -144,6 +145,12 @@ protected:
     void connectUntilVolumeWait()
     {
         plugIn();
+        loadOverOpenPorts();
+    }
+
+    /** From the handshake over ports just opened to the working screen. */
+    void loadOverOpenPorts()
+    {
         handshake();
         ASSERT_TRUE (running (MainComponent::versionTimerId));
 
@@ -177,4 +184,7 @@ protected:
     platform::DiskEventSession* session = nullptr;
     std::unique_ptr<SimulatedPedalStorage> storage;
     int loopEnds = 0, updateChecks = 0;
+
+    /** The program's own update check, which SetUp replaces with a counter. */
+    std::function<void()> programUpdateCheck;
 };

@@ -24,6 +24,17 @@ namespace
             properties->getUserSettings()->setValue (SETTINGS_KEY_DISK_TIPS, 1);
             properties->saveIfNeeded();
         }
+
+        /** The pedal in update mode without a chosen file: the update screen offers its button,
+            whose chooser answers from the script. */
+        void offerFirmwareButton()
+        {
+            attachFirmware();
+            chooser = std::make_unique<ScriptedFileChooser>();
+            plugIn();
+            handshake();
+            ASSERT_TRUE (pumpMessagesUntil ([this] { return main().connectedView.updateButton.isShowing(); }));
+        }
     };
 
     //==============================================================================
@@ -169,13 +180,8 @@ TEST_P (ShellFirmwareButton, ChooserAnswers)
         case Answer::cancel:           break;
     }
 
-    // The pedal in update mode without a chosen file offers the button.
-    attachFirmware();
-    chooser = std::make_unique<ScriptedFileChooser>();
-    plugIn();
-    handshake();
+    offerFirmwareButton();
     auto& view = main().connectedView;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return view.updateButton.isShowing(); }));
 
     if (c.answer == Answer::cancel)
         chooser->cancel();
@@ -214,12 +220,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, ShellFirmwareButton, ::testing::ValuesIn (choos
 
 TEST_F (ShellClicks, APickAfterThePedalLeftUpdateModeStartsNothing)
 {
-    attachFirmware();
-    chooser = std::make_unique<ScriptedFileChooser>();
-    plugIn();
-    handshake();
+    offerFirmwareButton();
     auto& view = main().connectedView;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return view.updateButton.isShowing(); }));
 
     userInput::click (view.updateButton);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return chooser->hasPending(); }));

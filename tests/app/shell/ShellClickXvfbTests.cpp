@@ -23,6 +23,10 @@ namespace
             const auto properties = createAppProperties();
             properties->getUserSettings()->setValue (SETTINGS_KEY_DISK_TIPS, 1);
             properties->saveIfNeeded();
+
+            // The screens take their bounds when the main component paints; on a busy machine
+            // the window's first paint may come after the first click.
+            main().createComponentSnapshot (main().getLocalBounds());
         }
 
         /** The pedal in update mode without a chosen file: the update screen offers its button,

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_TESTS=OFF -DAMBER_BUILD_BENCH=ON
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_TESTS=OFF -DAMBER_BUILD_BENCH=ON \
+      -DAMBER_SANITIZE=OFF -DAMBER_FUZZ=OFF
 cmake --build build/bench -j "$jobs" --target amber_bench
 exec build/bench/bench/amber_bench "$@"

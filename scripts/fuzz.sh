@@ -15,7 +15,7 @@ jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DAMBER_SANITIZE=ON -DAMBER_FUZZ=ON -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_BENCH=OFF
+      -DAMBER_SANITIZE=ON -DAMBER_FUZZ=ON -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_TESTS=ON -DAMBER_BUILD_BENCH=OFF
 cmake --build build/fuzz -j "$jobs"
 
 targets=("$@")

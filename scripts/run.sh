@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBER_BUILD_APP=ON -DAMBER_BUILD_TESTS=OFF -DAMBER_BUILD_BENCH=OFF
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBER_BUILD_APP=ON -DAMBER_BUILD_TESTS=OFF -DAMBER_BUILD_BENCH=OFF \
+      -DAMBER_SANITIZE=OFF -DAMBER_FUZZ=OFF
 cmake --build build/release -j "$jobs" --target AmberTrace
 exec "build/release/AmberTrace_artefacts/Release/Amber Trace"

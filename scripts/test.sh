@@ -10,12 +10,13 @@ bash scripts/deps.sh
 
 jobs=${JOBS:-$(nproc)}
 
-cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBER_BUILD_APP=ON
+cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBER_BUILD_APP=ON -DAMBER_BUILD_TESTS=ON -DAMBER_BUILD_BENCH=ON \
+      -DAMBER_SANITIZE=OFF -DAMBER_FUZZ=OFF
 cmake --build build/debug -j "$jobs"
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DAMBER_SANITIZE=ON -DAMBER_FUZZ=ON -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_BENCH=OFF
+      -DAMBER_SANITIZE=ON -DAMBER_FUZZ=ON -DAMBER_BUILD_APP=OFF -DAMBER_BUILD_TESTS=ON -DAMBER_BUILD_BENCH=OFF
 cmake --build build/asan -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"

@@ -20,6 +20,29 @@ namespace
     const char* const fileImportFailed = "File import failed.";
     const char* const copyFailed = "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.";
 
+    // Adds the time until it goes out of scope to one step's total, when the job is timed.
+    class StepTimer
+    {
+    public:
+        StepTimer (IRImportStepTimes* times, double IRImportStepTimes::* step)
+            : total (times != nullptr ? &(times->*step) : nullptr),
+              start (total != nullptr ? juce::Time::getHighResolutionTicks() : 0)
+        {
+        }
+
+        ~StepTimer()
+        {
+            if (total != nullptr)
+                *total += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        }
+
+    private:
+        double* total;
+        juce::int64 start;
+
+        JUCE_DECLARE_NON_COPYABLE (StepTimer)
+    };
+
     juce::String makeScratchName()
     {
         static std::mutex lock;
@@ -98,22 +121,30 @@ namespace
     }
 
     // Converts a source that the pedal cannot take as it is into a 48 kHz float scratch WAV.
-    bool convertToScratchWav (juce::AudioFormatReader& reader, const juce::File& scratch)
+    bool convertToScratchWav (juce::AudioFormatReader& reader, const juce::File& scratch, IRImportStepTimes* times)
     {
         const auto channels = (int) juce::jmin (2u, reader.numChannels);
         const auto limit = reader.numChannels == 1 ? 20.0 : 10.0;
         const auto frames = (int) juce::jmin (reader.lengthInSamples, (juce::int64) (reader.sampleRate * limit));
         const auto outFrames = getResampledLength (frames, reader.sampleRate);
 
-        juce::AudioBuffer<float> resampled (channels, juce::jmax (1, outFrames));
-        resampled.clear();
+        juce::AudioBuffer<float> resampled;
 
         {
-            juce::AudioBuffer<float> source (channels, juce::jmax (1, frames));
-            source.clear();
+            juce::AudioBuffer<float> source;
 
-            if (frames > 0 && ! reader.read (&source, 0, frames, 0, true, channels > 1))
-                return false;
+            {
+                const StepTimer timer (times, &IRImportStepTimes::readSource);
+                source.setSize (channels, juce::jmax (1, frames));
+                source.clear();
+
+                if (frames > 0 && ! reader.read (&source, 0, frames, 0, true, channels > 1))
+                    return false;
+            }
+
+            const StepTimer timer (times, &IRImportStepTimes::resample);
+            resampled.setSize (channels, juce::jmax (1, outFrames));
+            resampled.clear();
 
             for (int c = 0; c < channels; ++c)
                 if (outFrames > 0 && ! resampleChannelTo48k (source.getReadPointer (c), frames, reader.sampleRate,
@@ -121,6 +152,7 @@ namespace
                     return false;
         }
 
+        const StepTimer timer (times, &IRImportStepTimes::scratchWav);
         scratch.deleteFile();
 
         if (! scratch.create().wasOk())
@@ -200,9 +232,15 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
     // write on a nearly full pedal fails the file and leaves any IR already at the destination.
     const auto install = [&job, &fail, &pair] (const void* data, size_t numBytes)
     {
-        const juce::File root (getDeviceRootPath());
+        bool written = false;
 
-        if (! root.isDirectory() || ! DeviceFiles::replaceWhole (job.currentDestination, data, numBytes))
+        {
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::install);
+            const juce::File root (getDeviceRootPath());
+            written = root.isDirectory() && DeviceFiles::replaceWhole (job.currentDestination, data, numBytes);
+        }
+
+        if (! written)
         {
             fail (TRANS (copyFailed));
             return false;
@@ -213,10 +251,15 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
         if (job.replaceIndex == -1 && juce::FileInputStream (job.currentDestination).openedOk())
         {
-            DiskModel::getInstance()->addIR (job.currentDestination);
+            {
+                const StepTimer timer (job.stepTimes, &IRImportStepTimes::listEntry);
+                DiskModel::getInstance()->addIR (job.currentDestination);
+            }
 
             // The IR is on the pedal, but presets that name it are not linked until the bank
             // is saved: a failed save is this file's write failure.
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::relink);
+
             if (! PresetModel::getInstance()->relinkPresetsToIR (job.currentDestination))
             {
                 fail (TRANS (copyFailed));
@@ -291,7 +334,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             {
                 scratch = job.scratchFolder.getChildFile (makeScratchName());
 
-                if (! convertToScratchWav (*reader, scratch))
+                if (! convertToScratchWav (*reader, scratch, job.stepTimes))
                 {
                     scratch.deleteFile();
                     fail ({});
@@ -303,8 +346,13 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         }
 
         RawWav wav;
-        const auto readOk = readRawWav (rawFile, wav);
-        scratch.deleteFile();
+        bool readOk = false;
+
+        {
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::rawRead);
+            readOk = readRawWav (rawFile, wav);
+            scratch.deleteFile();
+        }
 
         if (! readOk)
         {
@@ -320,14 +368,21 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         {
             PreparedIR ir;
             juce::String error;
+            bool prepared = false;
 
-            if (! prepareIR (wav.samples.data(), wav.frames, wav.channels, ir, error))
+            {
+                const StepTimer timer (job.stepTimes, &IRImportStepTimes::trimAndNormalise);
+                prepared = prepareIR (wav.samples.data(), wav.frames, wav.channels, ir, error);
+            }
+
+            if (! prepared)
             {
                 fail (error);
                 return;
             }
 
             wav = {};
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::encode);
             encodePreparedIR (ir, image);
         }
 

@@ -6,6 +6,25 @@
 #include <memory>
 
 /**
+    Where a WAV import's time goes, step by step, in seconds added up over the job's files.
+    Each step is timed inside the import itself, on the very calls and buffers it uses, so the
+    steps never add up to more than the whole. The benchmarks hand one to a job; the program
+    leaves it out.
+*/
+struct IRImportStepTimes
+{
+    double readSource = 0;         ///< reading the source's samples
+    double resample = 0;           ///< resampling them to 48 kHz
+    double scratchWav = 0;         ///< writing the 48 kHz float scratch WAV
+    double rawRead = 0;            ///< reading the float samples back from it
+    double trimAndNormalise = 0;   ///< prepareIR
+    double encode = 0;             ///< statistics, stages and the file image
+    double install = 0;            ///< the synced, checked write onto the pedal
+    double listEntry = 0;          ///< the new IR's list entry: its preview decode
+    double relink = 0;             ///< relinking the presets and saving the bank
+};
+
+/**
     One run of the IR import: the chosen files, where they go, and how it ended.
 
     Each source is a WAV file (converted to the pedal's ".hrir" format) or a ready ".hrir" file
@@ -33,6 +52,9 @@ struct IRImportJob
     /** Where conversion scratch WAVs and the local IR files go: the system's temporary folder
         unless a test points elsewhere. */
     juce::File scratchFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    /** When set, each step of a WAV import adds its time here (benchmarks). */
+    IRImportStepTimes* stepTimes = nullptr;
 };
 
 /** What the IR import's completion drives on the IR page. The IR page implements it; tests record it. */

@@ -23,10 +23,12 @@ bool AmberTraceApplication::moreThanOneInstanceAllowed()
 
 void AmberTraceApplication::initialise (const juce::String&)
 {
-    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " V" + getApplicationVersion(), makeDiskSession);
-
+    // Before the window shows: a signal sent once the window is there must quit the way the
+    // close button does, never end the loop directly nor kill the process.
     if (routesQuitSignals)
         platform::routeQuitSignals ([this] { systemRequestedQuit(); });
+
+    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " V" + getApplicationVersion(), makeDiskSession);
 }
 
 void AmberTraceApplication::systemRequestedQuit()

@@ -144,11 +144,12 @@ void ConnectedView::startUpdateWith (const juce::File& file)
     progressSlider.setValue (0.0, juce::dontSendNotification);
     progressSlider.setVisible (true);
     updateButton.setVisible (false);
+    // Marked before the engine starts: the pedal's replies run on the link's thread, and a
+    // transfer that fails at once may have ended before startUpdate() returns; its 260 must
+    // find the update marked. A file that fails the check comes back as 262, which clears it.
+    FirmwareManager::getInstance()->updateRunning = true;
     firmwareUpdate->resetUpdate();
     firmwareUpdate->startUpdate (file);
-
-    // A file that fails the check comes back as 262 and was never started.
-    FirmwareManager::getInstance()->updateRunning = firmwareUpdate->isUpdateRunning();
 }
 
 void ConnectedView::showUpdateError()

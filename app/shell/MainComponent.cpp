@@ -320,6 +320,12 @@ void MainComponent::prepareToQuit()
     if (auto* hub = FirmwareManager::getInstanceWithoutCreating())
         hub->updateRunning = false;
 
+    // A load that waits for the volume's folders, or for IRs in an empty folder, stops waiting:
+    // the quit is held until its window has gone.
     if (auto* load = manageView->diskView.currentLoad.load())
+    {
         load->retryAllowed = false;
+        load->signalThreadShouldExit();
+        load->notify();
+    }
 }

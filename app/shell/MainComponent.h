@@ -68,7 +68,7 @@ public:
 
     //==============================================================================
     /** Quitting: the firmware engine stops and leaves the link, a load that waits for the
-        volume's folders stops waiting. */
+        volume's folders or for its IRs stops waiting and ends. */
     void prepareToQuit();
 
     /** Starts the automatic update check after a load; tests replace it. */

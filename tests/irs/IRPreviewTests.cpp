@@ -54,16 +54,20 @@ TEST_F (IRPageTest, PlaybackThroughTheTestDevice)
         { "play again", press, true,  true,  "00:00" },
     };
 
+    // The clicks take their time on a loaded machine (a sanitized run, many tests at once): the
+    // sound card plays at a twentieth of its pace meanwhile, so a second of sound is 20 s away.
+    audio->setSpeed (0.05);
+
     for (const auto& step : steps)
     {
         step.act();
         EXPECT_EQ (page->transportSource.isPlaying(), step.playing) << step.what;
         EXPECT_EQ (two.playButton->state, step.pauseImage) << step.what;
         EXPECT_EQ (two.elapsedText, step.elapsed) << step.what;
-        // The test sound card plays at wall-clock pace: a sanitized run on a loaded machine
-        // needs a few tenths of a second for the click itself.
         EXPECT_LT (page->transportSource.getPositionSeconds(), 1.0) << step.what << ": every start is from 0 s";
     }
+
+    audio->setSpeed (1.0);
 
     // It counts up to its length and resets itself at the end.
     const auto seen = followElapsed (*page, 1);

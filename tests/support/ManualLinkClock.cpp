@@ -34,6 +34,7 @@ void ManualLinkClock::startMultiTimer (juce::MultiTimer& timer, int timerId, int
     const auto period = juce::jmax (1, intervalMilliseconds);
     multiTimerEvents.push_back ({ &timer, { timerId, period } });
     multiTimerPeriods[{ &timer, timerId }] = period;
+    noteThread (timer);
 }
 
 void ManualLinkClock::stopMultiTimer (juce::MultiTimer& timer, int timerId)
@@ -41,6 +42,20 @@ void ManualLinkClock::stopMultiTimer (juce::MultiTimer& timer, int timerId)
     const std::lock_guard<std::mutex> sl (lock);
     multiTimerEvents.push_back ({ &timer, { timerId, 0 } });
     multiTimerPeriods.erase ({ &timer, timerId });
+    noteThread (timer);
+}
+
+void ManualLinkClock::noteThread (const juce::MultiTimer& timer)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        ++offMessageThread[&timer];
+}
+
+int ManualLinkClock::getCallsOffMessageThread (const juce::MultiTimer& timer) const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto found = offMessageThread.find (&timer);
+    return found != offMessageThread.end() ? found->second : 0;
 }
 
 int ManualLinkClock::getTimerPeriod (const juce::MultiTimer& timer, int timerId) const

@@ -58,11 +58,18 @@ public:
     /** The starts and stops of a MultiTimer's timers so far, in order; clears its record. */
     std::vector<MultiTimerEvent> takeMultiTimerEvents (const juce::MultiTimer& timer);
 
+    /** How many starts and stops of a MultiTimer's timers came from another thread than the
+        message thread. */
+    int getCallsOffMessageThread (const juce::MultiTimer& timer) const;
+
 private:
+    void noteThread (const juce::MultiTimer& timer);
+
     mutable std::mutex lock;
     std::vector<int> pauses;
     std::vector<std::pair<int, std::function<void()>>> delayed;
     std::vector<std::pair<const juce::Timer*, int>> timers;
     std::vector<std::pair<const juce::MultiTimer*, MultiTimerEvent>> multiTimerEvents;
     std::map<std::pair<const juce::MultiTimer*, int>, int> multiTimerPeriods;
+    std::map<const juce::MultiTimer*, int> offMessageThread;
 };

@@ -268,7 +268,7 @@ void SimulatedPedal::handleFromProgram (const std::vector<juce::uint8>& m)
 
         if (m[8] == 0x11 && type == 0x2001)
         {
-            if (answer)
+            if (answer && answersStateItem)
                 replyItem (0x2001, { (juce::uint8) mode.load(), 0 });
             return;
         }

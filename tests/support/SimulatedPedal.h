@@ -39,6 +39,9 @@ public:
     /** While set, nothing is answered (requests are still recorded and hooks still run). */
     std::atomic<bool> silent { false };
 
+    /** Cleared: the state is answered only in the register form, the item read goes unanswered. */
+    std::atomic<bool> answersStateItem { true };
+
     /** The value bytes of the version item: letter (non-zero V), then the three numbers. */
     void setVersion (juce::uint8 letter, juce::uint8 major, juce::uint8 minor, juce::uint8 patch);
 

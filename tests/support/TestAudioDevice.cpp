@@ -107,7 +107,8 @@ namespace
         void run() override
         {
             juce::AudioBuffer<float> buffer (2, TestAudioOutput::blockSize);
-            const auto start = juce::Time::getMillisecondCounterHiRes();
+            auto start = juce::Time::getMillisecondCounterHiRes();
+            auto speed = record().speed.load();
             juce::int64 blocks = 0;
 
             while (! threadShouldExit())
@@ -133,9 +134,18 @@ namespace
                 }
 
                 ++blocks;
+                auto now = juce::Time::getMillisecondCounterHiRes();
+
+                // A new pace counts from now, or the blocks already played would be due anew.
+                if (const auto newSpeed = record().speed.load(); newSpeed != speed)
+                {
+                    speed = newSpeed;
+                    start = now;
+                    blocks = 1;
+                }
+
                 const auto due = start + 1000.0 * (double) blocks * TestAudioOutput::blockSize
-                                           / (TestAudioOutput::sampleRate * record().speed.load());
-                const auto now = juce::Time::getMillisecondCounterHiRes();
+                                           / (TestAudioOutput::sampleRate * speed);
 
                 if (due > now)
                     wait ((int) std::ceil (due - now));
@@ -184,6 +194,11 @@ TestAudioOutput::TestAudioOutput (double speed)
     record().speed = speed > 0.0 ? speed : 1.0;
     reset();
     platform::setAudioDeviceManagerMakerForTesting ([] { return std::make_unique<TestDeviceManager>(); });
+}
+
+void TestAudioOutput::setSpeed (double speed)
+{
+    record().speed = speed > 0.0 ? speed : 1.0;
 }
 
 TestAudioOutput::~TestAudioOutput()

@@ -21,6 +21,10 @@ public:
     explicit TestAudioOutput (double speed = 1.0);
     ~TestAudioOutput();
 
+    /** Changes the pace of an open device from its next block on. A slow pace lets a test
+        act on a playing sound without the wall clock of a loaded machine running it on. */
+    void setSpeed (double speed);
+
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 480;
     static constexpr const char* deviceName = "Test output device";

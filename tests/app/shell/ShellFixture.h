@@ -53,6 +53,7 @@ protected:
         app->initialise ({});
 
         storage = std::make_unique<SimulatedPedalStorage> (*pedal, volume, *session);
+        programUpdateCheck = main().startUpdateCheck;
         main().startUpdateCheck = [this] { ++updateChecks; };
         ASSERT_TRUE (pumpMessagesUntil ([this] { return main().isShowing(); }));
     }
@@ -133,17 +134,30 @@ protected:
     /** From the pedal's ports opening to the working screen. */
     void connectAndLoad()
     {
-        connectUntilVolumeWait();
-        if (HasFatalFailure())
-            return;
-        tickTimer (MainComponent::volumeTimerId);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
+        plugIn();
+        loadOverOpenPorts();
     }
 
     /** From the pedal's ports opening to the volume timer's wait, before its first tick. */
     void connectUntilVolumeWait()
     {
         plugIn();
+        waitForVolumeOverOpenPorts();
+    }
+
+    /** From the handshake over ports just opened to the working screen. */
+    void loadOverOpenPorts()
+    {
+        waitForVolumeOverOpenPorts();
+        if (HasFatalFailure())
+            return;
+        tickTimer (MainComponent::volumeTimerId);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
+    }
+
+    /** From the handshake over ports just opened to the volume timer's wait. */
+    void waitForVolumeOverOpenPorts()
+    {
         handshake();
         ASSERT_TRUE (running (MainComponent::versionTimerId));
 
@@ -177,4 +191,7 @@ protected:
     platform::DiskEventSession* session = nullptr;
     std::unique_ptr<SimulatedPedalStorage> storage;
     int loopEnds = 0, updateChecks = 0;
+
+    /** The program's own update check, which SetUp replaces with a counter. */
+    std::function<void()> programUpdateCheck;
 };

@@ -16,7 +16,9 @@ void BlueBorderButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce:
     if (! button.isEnabled())
         g.setOpacity (0.2f);
 
-    g.drawRoundedRectangle (juce::Rectangle<int> (1, 1, w, h).toFloat(), 5.0f, 1.0f);
+    // A one-pixel line centred on pixel edges smears into two half-covered rows; on pixel
+    // centres it covers exactly one row of whole pixels.
+    g.drawRoundedRectangle (juce::Rectangle<int> (1, 1, w, h).toFloat().reduced (0.5f), 5.0f, 1.0f);
 }
 
 juce::Font BlueBorderButtonLookAndFeel::getTextButtonFont (juce::TextButton&, int)

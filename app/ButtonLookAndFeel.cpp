@@ -38,6 +38,15 @@ juce::Rectangle<int> ButtonLookAndFeel::getToggleLabelArea (int buttonWidth, int
     return { x, 0, juce::jmax (0, buttonWidth - x - 2), buttonHeight };
 }
 
+int ButtonLookAndFeel::getToggleWidthForText (const juce::String& text, int buttonHeight)
+{
+    const auto labelX = getToggleLabelArea (0, buttonHeight).getX();
+    const auto textWidth = (int) std::ceil (sharedfonts::medium().getStringWidthFloat (text));
+
+    // The label keeps 2 pixels free on its right; one more spares the text a squeeze by rounding.
+    return labelX + textWidth + 3;
+}
+
 void ButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
                                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {

@@ -33,6 +33,10 @@ public:
     /** Where drawToggleButton puts the label of a toggle button of this size. */
     static juce::Rectangle<int> getToggleLabelArea (int buttonWidth, int buttonHeight);
 
+    /** The width a toggle button of this height needs for drawToggleButton to show its text
+        whole (not squeezed) at the current medium size. */
+    static int getToggleWidthForText (const juce::String& text, int buttonHeight);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonLookAndFeel)
 };

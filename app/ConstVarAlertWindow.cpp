@@ -59,7 +59,8 @@ void ConstVar::getMVAlertWindow (const juce::String& titleText, const juce::Stri
         parts->toggleLookAndFeel = std::make_unique<ButtonLookAndFeel>();
         parts->toggle->setLookAndFeel (parts->toggleLookAndFeel.get());
         parts->window->addCustomComponent (parts->toggle.get());
-        parts->toggle->setSize (200, 30);
+        // Wider than 200 when the text needs it (the largest font size): a fixed box squeezed it.
+        parts->toggle->setSize (juce::jmax (200, ButtonLookAndFeel::getToggleWidthForText (parts->toggle->getButtonText(), 30)), 30);
     }
 
     for (int i = 0; i < buttonNames.size(); ++i)

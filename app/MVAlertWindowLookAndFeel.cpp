@@ -29,7 +29,8 @@ void MVAlertWindowLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Bu
     else
     {
         g.setColour (orange);
-        g.drawRoundedRectangle (juce::Rectangle<int> (1, 1, w - 2, h - 2).toFloat(), 5.0f, 1.0f);
+        // On pixel centres, so that the one-pixel outline covers whole pixels.
+        g.drawRoundedRectangle (juce::Rectangle<int> (1, 1, w - 2, h - 2).toFloat().reduced (0.5f), 5.0f, 1.0f);
     }
 }
 

@@ -16,8 +16,8 @@ void MVLinearSliderLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBa
     g.setColour (juce::Colour (0xff808080));
     g.drawRoundedRectangle (juce::Rectangle<int> (thumb.getX() + 1, thumb.getY() + 1,
                                                   juce::jmax (0, thumb.getWidth() - 2),
-                                                  juce::jmax (0, thumb.getHeight() - 2)).toFloat(),
-                            1.0f, 1.0f);
+                                                  juce::jmax (0, thumb.getHeight() - 2)).toFloat().reduced (0.5f),
+                            1.0f, 1.0f);   // on pixel centres: the one-pixel outline covers whole pixels
 }
 
 juce::Font MVLinearSliderLookAndFeel::getLabelFont (juce::Label&)

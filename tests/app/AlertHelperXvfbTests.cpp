@@ -1,7 +1,10 @@
 // Real windows: run under Xvfb (the CI script does; locally use xvfb-run). Skipped without a display.
 
 #include "app/ConstVar.h"
+#include "app/ButtonLookAndFeel.h"
 #include "app/MVAlertWindowLookAndFeel.h"
+#include "app/SharedFonts.h"
+#include "support/GallerySheet.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +141,40 @@ TEST_F (AlertHelperUnderXvfb, AnEmptyCallbackOnlyClosesAndSeveralAlertsCanBeOpen
 
     findChild<juce::TextButton> (*first, "OK")->triggerClick();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return firstWatch == nullptr; }));
+}
+
+TEST_F (AlertHelperUnderXvfb, TheDontShowAgainToggleShowsItsTextWholeAtEveryFontSize)
+{
+    // The three "FontSize" settings, and a medium size beyond the largest, where a box of fixed
+    // width squeezes the English text.
+    const float beyondTheLargest = 26.0f;
+
+    for (const auto& language : galleryLanguages)
+    {
+        const ScopedGalleryLanguage scopedLanguage (language);
+
+        for (int i = 0; i <= 3; ++i)
+        {
+            SCOPED_TRACE (juce::String (language.suffix) + " " + (i < 3 ? galleryFontSizes[i].label : "beyond"));
+            const ScopedGalleryFontSize scopedSize (galleryFontSizes[juce::jmin (i, 2)]);
+
+            if (i == 3)
+                ConstVar::getInstance()->mediumFontSize = beyondTheLargest;
+
+            ConstVar::getInstance()->getMVAlertWindow ("Warning", "Restart the device after changes.",
+                                                       { "OK" }, {}, true);
+            auto* alert = openAlert();
+            ASSERT_NE (alert, nullptr);
+            auto* toggle = findChild<juce::ToggleButton> (*alert, {});
+            ASSERT_NE (toggle, nullptr);
+
+            const auto label = ButtonLookAndFeel::getToggleLabelArea (toggle->getWidth(), toggle->getHeight());
+            EXPECT_GE ((float) label.getWidth(), sharedfonts::medium().getStringWidthFloat (toggle->getButtonText()));
+            EXPECT_GE (toggle->getWidth(), 200);
+            EXPECT_LE (toggle->getRight(), alert->getWidth());
+
+            alert->exitModalState (-1);
+            pumpPendingMessages();
+        }
+    }
 }

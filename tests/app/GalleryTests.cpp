@@ -26,12 +26,17 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace
 {
     using Sheet = GallerySheet;
     const auto& languages = galleryLanguages;
 
     const juce::Colour page (0xff181a1b), dialog (0xff293033), menu (0xff232120);
+
+    // What the main window shows behind the firmware page, where the file box sits.
+    const juce::Colour firmwarePage (0xff30414a);
 
     struct State
     {
@@ -171,6 +176,25 @@ TEST_F (Gallery, ButtonsTogglesAndTypography)
             toggle->setLookAndFeel (&buttonLaf);
             toggle->setSize (200, 30);
             return std::unique_ptr<juce::Component> (std::move (toggle));
+        }, dialog);
+
+        sheet.addAtFontSizes ("MVTextButton page", [&buttonLaf]
+        {
+            auto button = std::make_unique<MVTextButton> (juce::translate ("Preset Manage"));
+            button->setLookAndFeel (&buttonLaf);
+            button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff212d33));
+            button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xb2ffffff));
+            button->setIcon (AMBER_IMAGE (presetPageIcon));
+            button->setSize (180, 44);
+            return std::unique_ptr<juce::Component> (std::move (button));
+        }, page);
+
+        sheet.addAtFontSizes ("BlueBorder", [&blueLaf]
+        {
+            auto button = std::make_unique<juce::TextButton> (juce::translate ("Export"));
+            button->setLookAndFeel (&blueLaf);
+            button->setSize (110, 32);
+            return std::unique_ptr<juce::Component> (std::move (button));
         }, dialog);
 
         sheet.newRow();
@@ -316,6 +340,76 @@ TEST_F (Gallery, MenusComboBoxesAndFileBox)
             });
         }
 
+        // A row menu as the IR and preset pages build it: an icon and a colour per item.
+        struct IconItem { const char* text; juce::Image icon; juce::uint32 colour; bool active, highlighted; };
+        const IconItem rowMenu[] = {
+            { "Import", AMBER_IMAGE (importIcon), 0xFFF2F2F2, true, false },
+            { "Export", AMBER_IMAGE (exportIcon), 0xFFF2F2F2, true, true },
+            { "Copy", AMBER_IMAGE (copyIcon), 0xFFF2F2F2, true, false },
+            { "Paste", AMBER_IMAGE (pasteIcon), 0xFFF2F2F2, false, false },
+            { "Rename", AMBER_IMAGE (renameIcon), 0xFFF2F2F2, true, false },
+            { "Delete", AMBER_IMAGE (deleteIcon), 0xFFDE4545, true, false },
+        };
+
+        sheet.newRow();
+
+        for (const auto& size : galleryFontSizes)
+        {
+            ScopedGalleryFontSize scopedSize (size);
+            const int w = 200;
+            std::vector<int> heights;
+
+            for (const auto& it : rowMenu)
+            {
+                int itemW = 0, itemH = 0;
+                contextLaf.getIdealPopupMenuItemSize (juce::translate (it.text), false, -1, itemW, itemH);
+                heights.push_back (itemH);
+            }
+
+            const auto total = std::accumulate (heights.begin(), heights.end(), 0);
+            sheet.add (juce::String::fromUTF8 ("row menu with icons \xc2\xb7 ") + size.label, w, total, menu, [&] (juce::Graphics& g)
+            {
+                contextLaf.drawPopupMenuBackground (g, w, total);
+                int y = 0;
+
+                for (size_t i = 0; i < std::size (rowMenu); ++i)
+                {
+                    const auto& it = rowMenu[i];
+                    juce::DrawableImage icon (it.icon);
+                    const juce::Colour colour (it.colour);
+                    juce::Graphics::ScopedSaveState saved (g);
+                    g.setOrigin (0, y);
+                    g.reduceClipRegion (0, 0, w, heights[i]);
+                    contextLaf.drawPopupMenuItem (g, { 0, 0, w, heights[i] }, false, it.active, it.highlighted, false,
+                                                  false, juce::translate (it.text), {}, &icon, &colour);
+                    y += heights[i];
+                }
+            });
+        }
+
+        sheet.addAtFontSizes ("NoBords combo box", [&noBordsLaf]
+        {
+            auto box = std::make_unique<juce::ComboBox>();
+            box->setLookAndFeel (&noBordsLaf);
+            box->addItem (juce::translate ("Font size Centre"), 1);
+            box->setSelectedId (1, juce::dontSendNotification);
+            box->setSize (220, 32);
+            return std::unique_ptr<juce::Component> (std::move (box));
+        }, page);
+
+        // The file box as the firmware page lays it out (730 × 50), on what shows behind it.
+        sheet.addAtFontSizes ("File box on the firmware page", [&fileLaf]
+        {
+            auto fileBox = std::make_unique<juce::FilenameComponent> ("firmware", juce::File ("/home/user/Quorvel/firmware_v1.2.0.bin"),
+                                                                      false, false, false, "*.bin", juce::String(),
+                                                                      juce::translate ("Choose a .bin file to open it"));
+            fileBox->setLookAndFeel (&fileLaf);
+            fileBox->setSize (400, 50);
+            return std::unique_ptr<juce::Component> (std::move (fileBox));
+        }, firmwarePage);
+
+        sheet.newRow();
+
         for (const auto enabled : { true, false })
         {
             juce::ComboBox box;
@@ -339,7 +433,7 @@ TEST_F (Gallery, MenusComboBoxesAndFileBox)
                 if (auto* b = dynamic_cast<juce::Button*> (child))
                     setButtonState (*b, s);
 
-            sheet.add (juce::String ("File box, folder button ") + s.name, fileBox, page);
+            sheet.add (juce::String ("File box, folder button ") + s.name, fileBox, firmwarePage);
             fileBox.setLookAndFeel (nullptr);
         }
 
@@ -361,6 +455,16 @@ TEST_F (Gallery, SearchBarImageButtonsAndSpinner)
             bar.textEditor.setText (juce::String::fromUTF8 (text), false);
             sheet.add (juce::String ("SearchBar \"") + juce::String::fromUTF8 (text) + "\"", bar, page);
         }
+
+        sheet.addAtFontSizes ("SearchBar", []
+        {
+            auto bar = std::make_unique<SearchBar> (nullptr, nullptr);
+            bar->setSize (280, 32);
+            bar->textEditor.setText (juce::String::fromUTF8 ("\xe5\xa4\xa7\xe5\x8e\x85 Plate"), false);
+            return std::unique_ptr<juce::Component> (std::move (bar));
+        }, page);
+
+        sheet.newRow();
 
         for (const auto& s : states)
         {
@@ -405,7 +509,7 @@ TEST_F (Gallery, MessageBoxesProgressWindowAndRenameDialog)
     for (const auto& language : languages)
     {
         translations::install (language.english);
-        Sheet sheet (juce::String ("Message boxes, a progress window and the rename dialog (") + language.suffix + ")", 1300);
+        Sheet sheet (juce::String ("Message boxes, a progress window and the rename dialog (") + language.suffix + ")", 1560);
 
         const auto snapshotModal = [&] (const juce::String& caption)
         {
@@ -417,10 +521,14 @@ TEST_F (Gallery, MessageBoxesProgressWindowAndRenameDialog)
             pumpPendingMessages();
         };
 
-        ConstVar::getInstance()->getMVAlertWindow (juce::translate ("Warning"),
-            juce::translate ("After completing the preset information and IR file changes, please manually restart the device (Quorvel) to refresh and synchronize with the software."),
-            { juce::translate ("OK") }, {}, true);
-        snapshotModal ("alert with the toggle");
+        for (const auto& size : galleryFontSizes)
+        {
+            ScopedGalleryFontSize scopedSize (size);
+            ConstVar::getInstance()->getMVAlertWindow (juce::translate ("Warning"),
+                juce::translate ("After completing the preset information and IR file changes, please manually restart the device (Quorvel) to refresh and synchronize with the software."),
+                { juce::translate ("OK") }, {}, true);
+            snapshotModal (juce::String::fromUTF8 ("alert with the toggle \xc2\xb7 ") + size.label);
+        }
 
         ConstVar::getInstance()->getMVAlertWindow (juce::translate ("Delete IR"),
             juce::translate ("Are you sure to delete the selected IR?"),

@@ -231,6 +231,68 @@ TEST (LinearSliderGeometry, ScrollBarIsAnOrangeLineAndAGreyThumbOutline)
     EXPECT_EQ (image.getPixelAt (5, 35).getAlpha(), 0);         // not filled
 }
 
+TEST (OnePixelOutlines, CoverOneWholePixelOfTheirColourAtScaleOne)
+{
+    // Across the middle of each outline (a row and a column away from the rounded corners and
+    // the scroll bar's track line), every pixel drawn is the outline's own colour at full
+    // strength, at exactly the expected places: a line centred on pixel edges would show as two
+    // half-covered, darker pixels on each side instead.
+    juce::TextButton button ("OK");
+    button.setSize (80, 30);
+    BlueBorderButtonLookAndFeel orangeBorder;
+    MVAlertWindowLookAndFeel alert;
+    MVLinearSliderLookAndFeel slider;
+    juce::ScrollBar bar (true);
+    const juce::Colour grey (0xff808080);
+
+    const auto draw = [] (int w, int h, const std::function<void (juce::Graphics&)>& paintIt)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (image);
+        paintIt (g);
+        return image;
+    };
+
+    const struct
+    {
+        const char* name;
+        juce::Image image;
+        juce::Colour colour;
+        int row; std::vector<int> xs;                 // scanned across the whole width
+        int column, fromY, toY; std::vector<int> ys;  // scanned from fromY to toY
+    } cases[] = {
+        { "orange-border button", draw (80, 30, [&] (juce::Graphics& g) { orangeBorder.drawButtonBackground (g, button, {}, false, false); }),
+          orange, 15, { 1, 78 }, 40, 0, 29, { 1, 28 } },
+        { "alert button", draw (80, 30, [&] (juce::Graphics& g) { alert.drawButtonBackground (g, button, {}, false, false); }),
+          orange, 15, { 1, 78 }, 40, 0, 29, { 1, 28 } },
+        { "scroll-bar thumb", draw (12, 100, [&] (juce::Graphics& g) { slider.drawScrollbar (g, bar, 0, 0, 12, 100, true, 20, 30, false, false); }),
+          grey, 35, { 1, 10 }, 6, 0, 48, { 21, 48 } },   // the track line runs along y = 49…50
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<int> xs, ys;
+
+        for (int x = 0; x < c.image.getWidth(); ++x)
+            if (c.image.getPixelAt (x, c.row).getAlpha() != 0)
+            {
+                xs.push_back (x);
+                EXPECT_EQ (c.image.getPixelAt (x, c.row), c.colour) << "x " << x;
+            }
+
+        for (int y = c.fromY; y <= c.toY; ++y)
+            if (c.image.getPixelAt (c.column, y).getAlpha() != 0)
+            {
+                ys.push_back (y);
+                EXPECT_EQ (c.image.getPixelAt (c.column, y), c.colour) << "y " << y;
+            }
+
+        EXPECT_EQ (xs, c.xs);
+        EXPECT_EQ (ys, c.ys);
+    }
+}
+
 //==============================================================================
 TEST (ProgressBarDrawing, DeterminateCapsule)
 {

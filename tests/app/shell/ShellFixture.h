@@ -134,22 +134,29 @@ protected:
     /** From the pedal's ports opening to the working screen. */
     void connectAndLoad()
     {
-        connectUntilVolumeWait();
-        if (HasFatalFailure())
-            return;
-        tickTimer (MainComponent::volumeTimerId);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
+        plugIn();
+        loadOverOpenPorts();
     }
 
     /** From the pedal's ports opening to the volume timer's wait, before its first tick. */
     void connectUntilVolumeWait()
     {
         plugIn();
-        loadOverOpenPorts();
+        waitForVolumeOverOpenPorts();
     }
 
     /** From the handshake over ports just opened to the working screen. */
     void loadOverOpenPorts()
+    {
+        waitForVolumeOverOpenPorts();
+        if (HasFatalFailure())
+            return;
+        tickTimer (MainComponent::volumeTimerId);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
+    }
+
+    /** From the handshake over ports just opened to the volume timer's wait. */
+    void waitForVolumeOverOpenPorts()
     {
         handshake();
         ASSERT_TRUE (running (MainComponent::versionTimerId));

@@ -196,3 +196,4 @@ static void BM_Plan512ReadyIRsOnAVolumeOf512 (benchmark::State& state)
     reportRatio (state, whole, baseline);
 }
 BENCHMARK (BM_Plan512ReadyIRsOnAVolumeOf512)->Unit (benchmark::kMillisecond)->Iterations (3)->Repetitions (5);
+

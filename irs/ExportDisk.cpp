@@ -4,7 +4,9 @@
 #include "app/MVAlertWindowLookAndFeel.h"
 #include "irs/IRActionAlerts.h"
 #include "irs/IRFileNames.h"
+#include "stores/DeviceFiles.h"
 
+#include <limits>
 #include <map>
 
 namespace
@@ -15,31 +17,20 @@ namespace
     }
 
     // Copies without ever replacing a file: the copy is made under the destination's name only
-    // when nothing holds it, and a partial copy is removed.
-    bool copyToNewFile (const juce::File& source, const juce::File& destination)
+    // when nothing holds it, and a partial copy is removed. The copy lands on the computer, where
+    // syncing each file would cost far more than writing it.
+    bool copyToNewFile (const juce::File& source, const juce::File& destination, juce::MemoryBlock& buffer)
     {
         juce::FileInputStream in (source);
+        const auto size = in.getTotalLength();
 
-        if (! in.openedOk() || destination.exists())
+        if (! in.openedOk() || size < 0 || size > std::numeric_limits<int>::max())
             return false;
 
-        bool ok = false;
+        buffer.ensureSize ((size_t) size);
 
-        {
-            juce::FileOutputStream out (destination);
-
-            if (out.openedOk())
-            {
-                ok = out.writeFromInputStream (in, -1) == in.getTotalLength();
-                out.flush();
-                ok = ok && out.getStatus().wasOk();
-            }
-        }
-
-        if (! ok)
-            destination.deleteFile();
-
-        return ok;
+        return in.read (buffer.getData(), (int) size) == (int) size
+            && DeviceFiles::writeWholeOnComputer (destination, buffer.getData(), (size_t) size);
     }
 }
 
@@ -111,6 +102,8 @@ void ExportDisk::exportFiles (IRExportJob& job, const std::function<void (double
             present[folder] = IRFileNames::NameSet::ofFolder (destination.getParentDirectory());
     }
 
+    juce::MemoryBlock buffer;   // one for every copy: IRs are mostly of a size
+
     for (int i = 0; i < n; ++i)
     {
         const juce::File source (job.sourcePaths[i]);
@@ -133,7 +126,7 @@ void ExportDisk::exportFiles (IRExportJob& job, const std::function<void (double
             job.destinationPaths.set (i, destination.getFullPathName());
         }
 
-        if (! copyToNewFile (source, destination))
+        if (! copyToNewFile (source, destination, buffer))
         {
             job.failedFileName = source.getFileName();
             job.succeeded = false;

@@ -47,18 +47,49 @@ namespace
         return refusal (TRANS ("Import Failed"), TRANS ("Exceeded IR storage limit (1024)."));
     }
 
-    // The IR file on the pedal that holds the chosen ready IR file's IR, if any. A chosen file
-    // whose id cannot be read looks nothing up: id 0 of a failed read may name an innocent IR.
+    // The IR file on the pedal that holds a chosen ready IR file's IR (given its id), if any.
+    juce::File findConflict (int32_t id, const IRIdIndex& index)
+    {
+        const auto found = index.findById (id);
+        return found.existsAsFile() ? found : juce::File();
+    }
+
+    // The same for a chosen file. A chosen file whose id cannot be read looks nothing up: id 0
+    // of a failed read may name an innocent IR.
     juce::File findConflict (const juce::File& chosen, const IRIdIndex& index)
     {
         int32_t id = 0;
 
-        if (! isIRFile (chosen) || ! readIRId (chosen, id))
+        if (! isIRFile (chosen) || ! DiskModel::readIRId (chosen, id))
             return {};
 
-        const auto found = index.findById (id);
-        return found.existsAsFile() ? found : juce::File();
+        return findConflict (id, index);
     }
+
+    // What "IRFiles" holds, from one listing: the limit, the numbering and the id index all
+    // need it, and listing a folder of a thousand IRs costs about as much as reading their ids.
+    struct FolderListing
+    {
+        IRFileNames::NameSet names;        // files and folders
+        juce::Array<juce::File> irFiles;   // as DiskModel::listIRFiles gives them
+
+        explicit FolderListing (const juce::File& folder)
+        {
+            if (! folder.isDirectory())
+                return;
+
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            {
+                const auto name = entry.getFile().getFileName();
+                names.add (name);
+
+                if (! entry.isDirectory() && name.endsWithIgnoreCase (irExtension))
+                    irFiles.add (entry.getFile());
+            }
+
+            DiskModel::sortByPath (irFiles);
+        }
+    };
 
     //==========================================================================
     // One pass over the chosen files; a prompt suspends it until its answer comes.
@@ -69,9 +100,9 @@ namespace
         IRImportPlanCompletion completion;
 
         juce::File folder = DiskModel::getIRFolder();
-        IRFileNames::NameSet taken = IRFileNames::NameSet::ofFolder (folder);
+        IRFileNames::NameSet taken;          // every name in the folder
         IRFileNames::NameSet replacedPaths;
-        IRIdIndex index = DiskModel::buildIRIdIndex();   // every IR file's id, read once
+        IRIdIndex index;                     // every IR file's id, read once
         bool replaceWithoutAsking = false;
         int next = 0;
         IRImportPlan plan;
@@ -109,10 +140,14 @@ namespace
             {
                 const auto file = files[next];
 
-                if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+                // A ready IR file whose id could be read is there; only the others need a look.
+                int32_t id = 0;
+                const auto readable = isIRFile (file) && DiskModel::readIRId (file, id);
+
+                if (file.getFullPathName().isEmpty() || ! (readable || file.existsAsFile()))
                     return finish ({});
 
-                auto conflict = findConflict (file, index);
+                auto conflict = readable ? findConflict (id, index) : juce::File();
 
                 // A file an earlier pair replaces is as good as gone.
                 if (conflict != juce::File() && replacedPaths.contains (conflict.getFullPathName()))
@@ -151,18 +186,6 @@ namespace
 }
 
 //==============================================================================
-bool readIRId (const juce::File& file, int32_t& id)
-{
-    juce::FileInputStream in (file);
-    uint8_t word[4] = {};
-
-    if (! in.openedOk() || in.read (word, 4) != 4)
-        return false;
-
-    id = (int32_t) juce::ByteOrder::littleEndianInt (word);
-    return true;
-}
-
 int countIRsOnVolume()
 {
     return DiskModel::listIRFiles().size();
@@ -170,7 +193,9 @@ int countIRsOnVolume()
 
 void planNewIRs (const juce::Array<juce::File>& chosen, IRConflictPrompt prompt, IRImportPlanCompletion completion)
 {
-    if (countIRsOnVolume() + chosen.size() > maxIRs)
+    FolderListing listing (DiskModel::getIRFolder());
+
+    if (listing.irFiles.size() + chosen.size() > maxIRs)
         return completion (limitRefusal());
 
     if (chosen.isEmpty())
@@ -194,6 +219,8 @@ void planNewIRs (const juce::Array<juce::File>& chosen, IRConflictPrompt prompt,
         DiskModel::getIRFolder().createDirectory();
 
     auto pass = std::make_shared<NewIRsPass>();
+    pass->taken = std::move (listing.names);
+    pass->index = IRIdIndex::ofFiles (listing.irFiles);
     pass->files = chosen;
     pass->prompt = std::move (prompt);
     pass->completion = std::move (completion);

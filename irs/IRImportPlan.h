@@ -69,8 +69,4 @@ namespace IRImportPlanner
     /** The plan for replacing the IR file rowFile by the chosen file. */
     void planRowImport (const juce::File& chosen, const juce::File& rowFile,
                         IRConflictPrompt prompt, IRImportPlanCompletion completion);
-
-    /** The IR id of a ready IR file (its first 32-bit word as stored); false when the file cannot
-        be read, in which case nothing on the pedal can be said to hold it. */
-    bool readIRId (const juce::File& file, int32_t& id);
 }

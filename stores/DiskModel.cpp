@@ -572,9 +572,14 @@ juce::File DiskModel::findIRFileById (int32_t id)
 //==============================================================================
 IRIdIndex IRIdIndex::ofVolume()
 {
+    return ofFiles (DiskModel::listIRFiles());
+}
+
+IRIdIndex IRIdIndex::ofFiles (const juce::Array<juce::File>& irFiles)
+{
     IRIdIndex index;
 
-    for (const auto& file : DiskModel::listIRFiles())
+    for (const auto& file : irFiles)
     {
         int32_t id = 0;
 

@@ -46,6 +46,9 @@ public:
     /** The IR files of the volume now, in folder-listing order; unreadable files are left out. */
     static IRIdIndex ofVolume();
 
+    /** The same for IR files listed already (sorted as DiskModel::listIRFiles sorts them). */
+    static IRIdIndex ofFiles (const juce::Array<juce::File>& irFiles);
+
     /** The first file (in listing order) with this id, or an empty File. */
     juce::File findById (int32_t id) const;
 

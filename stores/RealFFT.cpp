@@ -306,8 +306,9 @@ namespace
     // The large sizes: a real transform of N through one complex transform of M = N/2 points
     // (even samples as real parts, odd samples as imaginary parts), split apart afterwards.
     // The complex transform is decimation in time, radix 4 (one radix-2 pass first when log2 M
-    // is odd), on separate real and imaginary arrays, four lanes at a time; the bit reversal is
-    // folded into its first pass. Twiddles are computed in double precision and rounded once.
+    // is odd), on separate real and imaginary arrays, four lanes at a time (eight with AVX); the
+    // bit reversal is folded into its first pass. Twiddles are computed in double precision and
+    // rounded once.
 
     struct LargeTables
     {
@@ -392,23 +393,35 @@ namespace
         return *tables[bits];
     }
 
+    // Four consecutive complex values of the input, as real and imaginary parts.
     struct InterleavedSource
     {
         const float* data;
-        float re (int j) const noexcept   { return data[2 * j]; }
-        float im (int j) const noexcept   { return data[2 * j + 1]; }
+
+        void get4 (int j, Vec4& r, Vec4& i) const noexcept
+        {
+            const Vec4 lo = load4 (data + 2 * j), hi = load4 (data + 2 * j + 4);
+            r = __builtin_shufflevector (lo, hi, 0, 2, 4, 6);
+            i = __builtin_shufflevector (lo, hi, 1, 3, 5, 7);
+        }
     };
 
     struct SplitSource
     {
         const float* real;
         const float* imag;
-        float re (int j) const noexcept   { return real[j]; }
-        float im (int j) const noexcept   { return imag[j]; }
+
+        void get4 (int j, Vec4& r, Vec4& i) const noexcept
+        {
+            r = load4 (real + j);
+            i = load4 (imag + j);
+        }
     };
 
     // First pass: gathers the input in bit-reversed order and runs the first radix-4 (or
-    // radix-2) butterflies, which need no twiddles. The source is interleaved complex.
+    // radix-2) butterflies, which need no twiddles. Each lane is one group; lanes 0 to 3 take
+    // groups g, g + G/2, g + G/4 and g + 3G/4 (G groups), whose bit-reversed inputs lie side
+    // by side, so the input is read four values at a time.
     template <bool inverse, typename Source>
     void firstPass (const LargeTables& t, Source src, float* re, float* im) noexcept
     {
@@ -417,47 +430,65 @@ namespace
 
         if (t.log2Points % 2 == 0)
         {
-            const int q = m / 4;
+            const int q = m / 4, lanes = q / 4;
 
-            for (int g = 0; g < q; ++g)
+            for (int g = 0; g < lanes; ++g)
             {
                 const int r = rev[g];
-                const int j0 = r, j1 = r + 2 * q, j2 = r + q, j3 = r + 3 * q;
-                const float x0r = src.re (j0), x0i = src.im (j0), x1r = src.re (j1), x1i = src.im (j1);
-                const float x2r = src.re (j2), x2i = src.im (j2), x3r = src.re (j3), x3i = src.im (j3);
+                Vec4 x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
+                src.get4 (r, x0r, x0i);
+                src.get4 (r + 2 * q, x1r, x1i);
+                src.get4 (r + q, x2r, x2i);
+                src.get4 (r + 3 * q, x3r, x3i);
 
-                const float s0r = x0r + x1r, s0i = x0i + x1i;
-                const float d0r = x0r - x1r, d0i = x0i - x1i;
-                const float s1r = x2r + x3r, s1i = x2i + x3i;
-                const float d1r = x2r - x3r, d1i = x2i - x3i;
+                const Vec4 s0r = x0r + x1r, s0i = x0i + x1i;
+                const Vec4 d0r = x0r - x1r, d0i = x0i - x1i;
+                const Vec4 s1r = x2r + x3r, s1i = x2i + x3i;
+                const Vec4 d1r = x2r - x3r, d1i = x2i - x3i;
 
-                float* r4 = re + 4 * g;
-                float* i4 = im + 4 * g;
-                r4[0] = s0r + s1r;  i4[0] = s0i + s1i;
-                r4[2] = s0r - s1r;  i4[2] = s0i - s1i;
+                const Vec4 y0r = s0r + s1r, y0i = s0i + s1i;
+                const Vec4 y2r = s0r - s1r, y2i = s0i - s1i;
+                Vec4 y1r, y1i, y3r, y3i;
 
                 if (! inverse)
                 {
-                    r4[1] = d0r + d1i;  i4[1] = d0i - d1r;
-                    r4[3] = d0r - d1i;  i4[3] = d0i + d1r;
+                    y1r = d0r + d1i;  y1i = d0i - d1r;
+                    y3r = d0r - d1i;  y3i = d0i + d1r;
                 }
                 else
                 {
-                    r4[1] = d0r - d1i;  i4[1] = d0i + d1r;
-                    r4[3] = d0r + d1i;  i4[3] = d0i - d1r;
+                    y1r = d0r - d1i;  y1i = d0i + d1r;
+                    y3r = d0r + d1i;  y3i = d0i - d1r;
+                }
+
+                const int dest[4] = { 4 * g, 4 * (g + 2 * lanes), 4 * (g + lanes), 4 * (g + 3 * lanes) };
+
+                for (int l = 0; l < 4; ++l)
+                {
+                    store4 (re + dest[l], Vec4 { y0r[l], y1r[l], y2r[l], y3r[l] });
+                    store4 (im + dest[l], Vec4 { y0i[l], y1i[l], y2i[l], y3i[l] });
                 }
             }
         }
         else
         {
-            const int q = m / 2;
+            const int q = m / 2, lanes = q / 4;
 
-            for (int g = 0; g < q; ++g)
+            for (int g = 0; g < lanes; ++g)
             {
                 const int r = rev[g];
-                const float x0r = src.re (r), x0i = src.im (r), x1r = src.re (r + q), x1i = src.im (r + q);
-                re[2 * g] = x0r + x1r;      im[2 * g] = x0i + x1i;
-                re[2 * g + 1] = x0r - x1r;  im[2 * g + 1] = x0i - x1i;
+                Vec4 x0r, x0i, x1r, x1i;
+                src.get4 (r, x0r, x0i);
+                src.get4 (r + q, x1r, x1i);
+
+                const Vec4 sr = x0r + x1r, si = x0i + x1i, dr = x0r - x1r, di = x0i - x1i;
+                const int dest[4] = { 2 * g, 2 * (g + 2 * lanes), 2 * (g + lanes), 2 * (g + 3 * lanes) };
+
+                for (int l = 0; l < 4; ++l)
+                {
+                    re[dest[l]] = sr[l];  re[dest[l] + 1] = dr[l];
+                    im[dest[l]] = si[l];  im[dest[l] + 1] = di[l];
+                }
             }
         }
     }
@@ -498,6 +529,62 @@ namespace
         }
     }
 
+    // The vector part of a radix-4 pass (quarter span h at least the lane count), lanes of
+    // type V. It takes only pointers, so that it can be inlined into code built for wider
+    // vectors than the rest of the file.
+    template <typename V, bool inverse>
+    __attribute__ ((always_inline)) inline void radix4Groups (int m, int h, const float* w1r, float* re, float* im) noexcept
+    {
+        constexpr int lanes = (int) (sizeof (V) / sizeof (float));
+        const float* w1i = w1r + h;
+        const float* w2r = w1i + h;
+        const float* w2i = w2r + h;
+        const float* w3r = w2i + h;
+        const float* w3i = w3r + h;
+
+        for (int g = 0; g < m; g += 4 * h)
+        {
+            float* r0 = re + g;       float* i0 = im + g;
+            float* r1 = r0 + h;       float* i1 = i0 + h;
+            float* r2 = r1 + h;       float* i2 = i1 + h;
+            float* r3 = r2 + h;       float* i3 = i2 + h;
+
+            for (int k = 0; k < h; k += lanes)
+            {
+                V c1, c2, c3, s1, s2, s3, a0r, a0i, b1r, b1i, b2r, b2i, b3r, b3i;
+                std::memcpy (&c1, w1r + k, sizeof (V));  std::memcpy (&s1, w1i + k, sizeof (V));
+                std::memcpy (&c2, w2r + k, sizeof (V));  std::memcpy (&s2, w2i + k, sizeof (V));
+                std::memcpy (&c3, w3r + k, sizeof (V));  std::memcpy (&s3, w3i + k, sizeof (V));
+
+                if (inverse)
+                {
+                    s1 = -s1; s2 = -s2; s3 = -s3;
+                }
+
+                std::memcpy (&a0r, r0 + k, sizeof (V));  std::memcpy (&a0i, i0 + k, sizeof (V));
+                std::memcpy (&b1r, r1 + k, sizeof (V));  std::memcpy (&b1i, i1 + k, sizeof (V));
+                std::memcpy (&b2r, r2 + k, sizeof (V));  std::memcpy (&b2i, i2 + k, sizeof (V));
+                std::memcpy (&b3r, r3 + k, sizeof (V));  std::memcpy (&b3i, i3 + k, sizeof (V));
+
+                const V t1r = b1r * c2 - b1i * s2, t1i = b1r * s2 + b1i * c2;
+                const V t2r = b2r * c1 - b2i * s1, t2i = b2r * s1 + b2i * c1;
+                const V t3r = b3r * c3 - b3i * s3, t3i = b3r * s3 + b3i * c3;
+
+                const V s0r = a0r + t1r, s0i = a0i + t1i, d0r = a0r - t1r, d0i = a0i - t1i;
+                const V u1r = t2r + t3r, u1i = t2i + t3i, d1r = t2r - t3r, d1i = t2i - t3i;
+
+                const V y0r = s0r + u1r, y0i = s0i + u1i, y2r = s0r - u1r, y2i = s0i - u1i;
+                const V y1r = inverse ? d0r - d1i : d0r + d1i, y1i = inverse ? d0i + d1r : d0i - d1r;
+                const V y3r = inverse ? d0r + d1i : d0r - d1i, y3i = inverse ? d0i - d1r : d0i + d1r;
+
+                std::memcpy (r0 + k, &y0r, sizeof (V));  std::memcpy (i0 + k, &y0i, sizeof (V));
+                std::memcpy (r1 + k, &y1r, sizeof (V));  std::memcpy (i1 + k, &y1i, sizeof (V));
+                std::memcpy (r2 + k, &y2r, sizeof (V));  std::memcpy (i2 + k, &y2i, sizeof (V));
+                std::memcpy (r3 + k, &y3r, sizeof (V));  std::memcpy (i3 + k, &y3i, sizeof (V));
+            }
+        }
+    }
+
     template <bool inverse>
     void radix4Pass (const LargeTables& t, const LargeTables::Pass& pass, float* re, float* im) noexcept
     {
@@ -517,56 +604,46 @@ namespace
             return;
         }
 
-        for (int g = 0; g < m; g += 4 * h)
-        {
-            float* r0 = re + g;       float* i0 = im + g;
-            float* r1 = r0 + h;       float* i1 = i0 + h;
-            float* r2 = r1 + h;       float* i2 = i1 + h;
-            float* r3 = r2 + h;       float* i3 = i2 + h;
-
-            for (int k = 0; k < h; k += 4)
-            {
-                const Vec4 c1 = load4 (w1r + k), c2 = load4 (w2r + k), c3 = load4 (w3r + k);
-                Vec4 s1 = load4 (w1i + k), s2 = load4 (w2i + k), s3 = load4 (w3i + k);
-
-                if (inverse)
-                {
-                    s1 = -s1; s2 = -s2; s3 = -s3;
-                }
-
-                const Vec4 a0r = load4 (r0 + k), a0i = load4 (i0 + k);
-                const Vec4 b1r = load4 (r1 + k), b1i = load4 (i1 + k);
-                const Vec4 b2r = load4 (r2 + k), b2i = load4 (i2 + k);
-                const Vec4 b3r = load4 (r3 + k), b3i = load4 (i3 + k);
-
-                const Vec4 t1r = b1r * c2 - b1i * s2, t1i = b1r * s2 + b1i * c2;
-                const Vec4 t2r = b2r * c1 - b2i * s1, t2i = b2r * s1 + b2i * c1;
-                const Vec4 t3r = b3r * c3 - b3i * s3, t3i = b3r * s3 + b3i * c3;
-
-                const Vec4 s0r = a0r + t1r, s0i = a0i + t1i, d0r = a0r - t1r, d0i = a0i - t1i;
-                const Vec4 u1r = t2r + t3r, u1i = t2i + t3i, d1r = t2r - t3r, d1i = t2i - t3i;
-
-                store4 (r0 + k, s0r + u1r);  store4 (i0 + k, s0i + u1i);
-                store4 (r2 + k, s0r - u1r);  store4 (i2 + k, s0i - u1i);
-
-                if (! inverse)
-                {
-                    store4 (r1 + k, d0r + d1i);  store4 (i1 + k, d0i - d1r);
-                    store4 (r3 + k, d0r - d1i);  store4 (i3 + k, d0i + d1r);
-                }
-                else
-                {
-                    store4 (r1 + k, d0r - d1i);  store4 (i1 + k, d0i + d1r);
-                    store4 (r3 + k, d0r + d1i);  store4 (i3 + k, d0i - d1r);
-                }
-            }
-        }
+        radix4Groups<Vec4, inverse> (m, h, w1r, re, im);
     }
+
+#if defined (__x86_64__) || defined (__i386__)
+    // On processors with AVX the radix-4 passes run eight lanes at a time. The arithmetic is
+    // the same, lane by lane, so the results are the same to the bit.
+    typedef float Vec8 __attribute__ ((vector_size (32)));
+
+    template <bool inverse>
+    __attribute__ ((target ("avx"))) void radix4PassWide (const LargeTables& t, const LargeTables::Pass& pass, float* re, float* im) noexcept
+    {
+        radix4Groups<Vec8, inverse> (t.points, pass.quarter, t.twiddles.data() + pass.offset, re, im);
+    }
+
+    bool hasWideVectors() noexcept
+    {
+        static const bool avx = __builtin_cpu_supports ("avx");
+        return avx;
+    }
+#endif
 
     template <bool inverse, typename Source>
     void complexFFTLarge (const LargeTables& t, Source source, float* re, float* im) noexcept
     {
         firstPass<inverse> (t, source, re, im);
+
+       #if defined (__x86_64__) || defined (__i386__)
+        if (hasWideVectors())
+        {
+            for (const auto& pass : t.passes)
+            {
+                if (pass.quarter >= 8)
+                    radix4PassWide<inverse> (t, pass, re, im);
+                else
+                    radix4Pass<inverse> (t, pass, re, im);
+            }
+
+            return;
+        }
+       #endif
 
         for (const auto& pass : t.passes)
             radix4Pass<inverse> (t, pass, re, im);
@@ -591,19 +668,26 @@ namespace
             out[2 * m] = re[0] - im[0];
             out[2 * m + 1] = 0.0f;
 
-            for (int k = 1; k <= m / 2; ++k)
+            // Four k at a time; the mirrored bins m - k run downwards. At k = m/2 both stores
+            // reach the same bin, the mirrored one last, as one k at a time would.
+            for (int k = 1; k <= m / 2; k += 4)
             {
-                const float ar = re[k], ai = im[k];
-                const float br = re[m - k], bi = -im[m - k];
-                const float er = 0.5f * (ar + br), ei = 0.5f * (ai + bi);
-                const float or_ = 0.5f * (ai - bi), oi = -0.5f * (ar - br);
-                const float c = wc[k], s = ws[k];
-                const float tr = or_ * c + oi * s, ti = oi * c - or_ * s;
+                const Vec4 ar = load4 (re + k), ai = load4 (im + k);
+                const Vec4 mr = load4 (re + m - k - 3), mi = load4 (im + m - k - 3);
+                const Vec4 br = __builtin_shufflevector (mr, mr, 3, 2, 1, 0);
+                const Vec4 bi = -__builtin_shufflevector (mi, mi, 3, 2, 1, 0);
+                const Vec4 er = 0.5f * (ar + br), ei = 0.5f * (ai + bi);
+                const Vec4 or_ = 0.5f * (ai - bi), oi = -0.5f * (ar - br);
+                const Vec4 c = load4 (wc + k), s = load4 (ws + k);
+                const Vec4 tr = or_ * c + oi * s, ti = oi * c - or_ * s;
 
-                out[2 * k] = er + tr;
-                out[2 * k + 1] = ei + ti;
-                out[2 * (m - k)] = er - tr;
-                out[2 * (m - k) + 1] = -(ei - ti);
+                const Vec4 xr = er + tr, xi = ei + ti;
+                const Vec4 yr = er - tr, yi = -(ei - ti);
+
+                store4 (out + 2 * k, __builtin_shufflevector (xr, xi, 0, 4, 1, 5));
+                store4 (out + 2 * k + 4, __builtin_shufflevector (xr, xi, 2, 6, 3, 7));
+                store4 (out + 2 * (m - k - 3), __builtin_shufflevector (yr, yi, 3, 7, 2, 6));
+                store4 (out + 2 * (m - k - 3) + 4, __builtin_shufflevector (yr, yi, 1, 5, 0, 4));
             }
         }
         else

@@ -1,22 +1,13 @@
 #include "IRActionsFixture.h"
 
+#include "support/RecordingIRPage.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 
-namespace
+juce::File writeDecayWav (const juce::File& file, int seed)
 {
-    struct NullIRPage : public IRImportClient
-    {
-        void refreshIRList() override {}
-        void refreshVolumeSpace() override {}
-        void showImportResult (const juce::String&, const juce::String&, const juce::String&) override {}
-    };
-}
-
-juce::File IRActionsTest::userWav (const juce::String& fileName, int seed) const
-{
-    const auto file = user.getFile().getChildFile (fileName);
     const int frames = 4800;
     juce::AudioBuffer<float> buffer (1, frames);
     juce::Random random (seed);
@@ -29,6 +20,11 @@ juce::File IRActionsTest::userWav (const juce::String& fileName, int seed) const
     std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 32, {}, 0));
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
     return file;
+}
+
+juce::File IRActionsTest::userWav (const juce::String& fileName, int seed) const
+{
+    return writeDecayWav (user.getFile().getChildFile (fileName), seed);
 }
 
 juce::File IRActionsTest::userIR (const juce::String& fileName, int seed) const
@@ -113,7 +109,7 @@ IRImportJob IRActionsTest::runImport (const IRImportPlanResult& result, int repl
     job.scratchFolder = scratch.getFile();
     ImportDisk::importFiles (job);
 
-    NullIRPage page;
+    RecordingIRPage page;
     ImportDisk::finishImport (job, page);
     return job;
 }

@@ -12,6 +12,9 @@ namespace juce
     inline void PrintTo (const StringArray& names, std::ostream* os)   { *os << names.joinIntoString ("|"); }
 }
 
+/** Writes a short decaying noise burst as a 48 kHz float WAV file (seed varies the samples). */
+juce::File writeDecayWav (const juce::File& file, int seed = 1);
+
 /** A pedal volume with an empty bank, a folder for the user's own files, and scripted answers
     for the IR import's conflict prompt. */
 class IRActionsTest : public StoresTest

@@ -12,20 +12,13 @@
 #include "irs/IRRenaming.h"
 #include "stores/ImportDisk.h"
 #include "stores/StoresFixture.h"
+#include "support/AlertText.h"
 #include "support/GallerySheet.h"
 #include "support/MessagePump.h"
+#include "support/RecordingIRPage.h"
 
 namespace
 {
-    struct SilentPage : public IRDeleteClient, public IRImportClient
-    {
-        void showPreviewAfterDelete() override {}
-        void refreshIRList() override {}
-        void refreshVolumeSpace() override {}
-        void showDeleteResult (const juce::String&, const juce::String&, const juce::String&) override {}
-        void showImportResult (const juce::String&, const juce::String&, const juce::String&) override {}
-    };
-
     std::unique_ptr<juce::LookAndFeel> progressLook (const juce::String& title)
     {
         auto l = std::make_unique<MVAlertWindowLookAndFeel>();
@@ -73,12 +66,13 @@ protected:
         pumpPendingMessages();
     }
 
-    // Snapshots a progress window without running its worker.
+    // Snapshots a progress window half-way, without running its worker.
     static void snapshotProgress (GallerySheet& sheet, const juce::String& caption, juce::ThreadWithProgressWindow& window)
     {
         auto* alert = window.getAlertWindow();
+        window.setProgress (0.5);
         alert->enterModalState (true, nullptr, false);
-        pumpMessagesUntil ([&] { return alert->isShowing(); });
+        pumpMessagesUntil ([&] { return alert->isShowing() && getAlertProgressShown (*alert) == 0.5; });
         pumpPendingMessages();
         sheet.add (caption, alert->createComponentSnapshot (alert->getLocalBounds()));
         alert->exitModalState (0);
@@ -132,7 +126,7 @@ TEST_F (IRActionsGallery, AlertsPromptsDialogsAndProgressWindows)
             pumpPendingMessages();
         }
 
-        SilentPage page;
+        RecordingIRPage page;
         {
             ImportDisk importing ({}, {}, page, -1, progressLook (TRANS ("Importing...")));
             snapshotProgress (sheet, "import progress", importing);

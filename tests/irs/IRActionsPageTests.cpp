@@ -1,12 +1,15 @@
 // The IR file actions from the IR page, in a real window: the row menu, its dialogs, prompts and
 // progress windows, answered through their buttons. Run under Xvfb; skipped without a display.
 
+#include "IRActionsFixture.h"
 #include "IRPageFixture.h"
 
 #include "app/IRRenameWindow.h"
 #include "platform/VolumesRoot.h"
 #include "app/DefaultLookAndFeel.h"
+#include "stores/DeviceFiles.h"
 #include "support/AlertText.h"
+#include "support/FolderSnapshot.h"
 #include "support/GallerySheet.h"
 #include "support/ScriptedFileChooser.h"
 
@@ -58,19 +61,6 @@ protected:
         presets().loadPresetFiles();
     }
 
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil ([]
-        {
-            if (auto* alert = userInput::findAlert())
-                userInput::pressAlertButton (*alert, alert->getNumButtons() > 1 ? "Cancel" : "OK");
-
-            return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-        }, 5000);
-        IRPageTest::TearDown();
-    }
-
     // Right-clicks a row and chooses a menu item.
     void choose (int row, const juce::String& item)
     {
@@ -107,6 +97,30 @@ protected:
     }
 
     juce::String presetIR (int slot) const   { return presets().records[slot].getIRNameText(); }
+
+    juce::File volumeRoot() const            { return volume->getIRFolder().getParentDirectory(); }
+
+    // The rename dialog the row menu opens.
+    static IRRenameWindow* waitForRenameDialog()
+    {
+        IRRenameWindow* dialog = nullptr;
+        pumpMessagesUntil ([&] { dialog = dynamic_cast<IRRenameWindow*> (juce::Component::getCurrentlyModalComponent()); return dialog != nullptr; });
+        return dialog;
+    }
+
+    // The list box shows the list: as many rows, each cell naming its entry.
+    void expectListBoxShowsTheList() const
+    {
+        const auto list = DiskModel::getInstance()->getIRListCopy();
+        ASSERT_EQ (page->getNumRows(), list.size());
+
+        for (int i = 0; i < list.size(); ++i)
+            if (auto* c = cell (i))
+                EXPECT_EQ (c->playCell.name, list.getReference (i).name) << i;
+
+        for (int i = 0; i < page->listBox.getNumSelectedRows(); ++i)
+            EXPECT_LT (page->listBox.getSelectedRow (i), list.size());
+    }
 
     juce::Array<juce::File> irs;
     TemporaryFolder user;
@@ -196,8 +210,7 @@ TEST_F (IRActionsPageTest, RenameFromTheMenuMovesTheFileAndRefusesAClash)
     const auto rename = [this] (int row, const juce::String& newName)
     {
         choose (row, "Rename");
-        IRRenameWindow* dialog = nullptr;
-        pumpMessagesUntil ([&] { dialog = dynamic_cast<IRRenameWindow*> (juce::Component::getCurrentlyModalComponent()); return dialog != nullptr; });
+        auto* dialog = waitForRenameDialog();
         ASSERT_NE (dialog, nullptr);
         dialog->panel.nameLabel.setText (newName, juce::dontSendNotification);
         dialog->panel.saveButton.triggerClick();
@@ -217,6 +230,176 @@ TEST_F (IRActionsPageTest, RenameFromTheMenuMovesTheFileAndRefusesAClash)
     EXPECT_EQ (volumeNames(), juce::StringArray ({ "Cave", "Hall", "Plate", "Spring", "Tank" }));
     EXPECT_EQ (presetIR (0), "Hall");
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (IRActionsPageTest, RenameWithTheVolumeWithdrawnMeanwhileChangesNothing)
+{
+    SKIP_WITHOUT_WINDOW();
+    const auto before = snapshotFolder (volumeRoot());
+
+    choose (2, "Rename");
+    auto* dialog = waitForRenameDialog();
+    ASSERT_NE (dialog, nullptr);
+
+    // The pedal goes while the dialog is open; its folder stays where it was.
+    TemporaryFolder noVolumes;
+    platform::setVolumesRootsForTesting ({ noVolumes.getFile().getFullPathName() });
+    detach();
+    juce::Component::SafePointer<IRRenameWindow> stillOpen (dialog);
+    ASSERT_NE (stillOpen, nullptr);
+    dialog->panel.nameLabel.setText ("Cave", juce::dontSendNotification);
+    dialog->panel.saveButton.triggerClick();
+
+    auto* alert = waitForAlert ("Operation failed");
+    EXPECT_EQ (messageOf (alert), "Connection error. Please restart the software.");
+    press (alert, "OK");
+    platform::setVolumesRootsForTesting ({});
+
+    EXPECT_EQ (describeDifference (before, snapshotFolder (volumeRoot())), "");
+}
+
+TEST_F (IRActionsPageTest, DeletingThreeRowsShowsProgressAndSavesTheBankOnce)
+{
+    SKIP_WITHOUT_WINDOW();
+    const auto selectorWord = [this] { return juce::ByteOrder::littleEndianInt (fileBytes ("option.bin").getData()); };
+    const auto bankBefore = selectorWord();
+
+    clickRow (0);
+    ASSERT_TRUE (waitForPreview (0));
+    clickRow (2, { 300, 25 }, juce::ModifierKeys::commandModifier);
+    clickRow (4, { 300, 25 }, juce::ModifierKeys::commandModifier);
+    ASSERT_EQ (page->listBox.getNumSelectedRows(), 3);
+
+    choose (2, "Delete");
+
+    {
+        // The worker waits for the presets before their one save: its window shows how far it got.
+        const juce::ScopedLock holdThePresets (presets().recordLock);
+        press (waitForAlert ("Delete IR"), "OK");
+        const auto shown = pumpMessagesUntil ([]
+        {
+            auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return window != nullptr && window->isShowing() && std::abs (getAlertProgressShown (*window) - 2.0 / 3.0) < 1.0e-6;
+        }, 20000);
+        EXPECT_TRUE (shown) << "the progress window at 2 of 3";
+        EXPECT_EQ (volumeNames(), juce::StringArray ({ "Plate", "Spring" }));
+        EXPECT_EQ (selectorWord(), bankBefore);   // not saved yet
+    }
+
+    auto* result = waitForAlert ("Delete IR");
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (messageOf (result), "Delete success");
+    press (result, "OK");
+
+    EXPECT_NE (selectorWord(), bankBefore);   // saved, after the last file (a save per file would have waited above)
+    EXPECT_EQ (listedNames(), "Plate|Spring");
+    expectListBoxShowsTheList();
+
+    for (int slot : { 0, 2, 4 })
+        EXPECT_EQ (presetIR (slot), "IR missing") << slot;
+
+    EXPECT_EQ (presetIR (1), "Plate");
+    EXPECT_EQ (presetIR (3), "Spring");
+}
+
+TEST_F (IRActionsPageTest, ARowImportReplacesTheRowsIRAndItsPreview)
+{
+    SKIP_WITHOUT_WINDOW();
+    ScriptedFileChooser chooser;
+    const auto oldBytes = bytesOf (irs[0]);
+
+    clickRow (0);
+    ASSERT_TRUE (waitForPreview (0));
+    const auto oldPreview = page->waveformView.filePath;
+
+    chooser.pick ({ writeDecayWav (user.getFile().getChildFile ("Hall.wav"), 7) });
+    choose (0, "Import");
+
+    auto* result = waitForAlert ("Import IR");
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (messageOf (result), "Import success!");
+    press (result, "OK");
+
+    // A WAV file is numbered while the row's IR is still there; that IR goes once the new one is in.
+    const auto newIR = volume->getIRFolder().getChildFile ("Hall (1).hrir");
+    EXPECT_EQ (volumeNames(), juce::StringArray ({ "Hall (1)", "Plate", "Room", "Spring", "Tank" }));
+    EXPECT_NE (bytesOf (newIR), oldBytes);
+    EXPECT_EQ (listedNames(), "Hall (1)|Plate|Room|Spring|Tank");
+    expectListBoxShowsTheList();
+
+    IRInfo entry;
+    ASSERT_TRUE (DiskModel::getInstance()->getIR (0, entry));
+    EXPECT_EQ (entry.path, newIR.getFullPathName());
+    EXPECT_EQ (entry.id, PedalVolume::readId (newIR));
+
+    // The converted IR has an id of its own: the presets of the replaced IR lose it. The preview
+    // is the new IR's.
+    EXPECT_EQ (presetIR (0), "IR missing");
+    EXPECT_EQ (presetIR (1), "Plate");
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return page->getPendingDecodes() == 0; }));
+    EXPECT_EQ (ConstVar::getInstance()->selectedIRRow, 0);
+    EXPECT_NE (page->waveformView.filePath, oldPreview);
+    EXPECT_EQ (page->waveformView.filePath, DiskModel::getPreviewFile (entry).getFullPathName());
+}
+
+TEST_F (IRActionsPageTest, AWriteFailureDuringARowImportLeavesEverythingAsItWas)
+{
+    SKIP_WITHOUT_WINDOW();
+
+    struct Case { const char* name; int row; const char* chosen; };
+    const Case cases[] = {
+        { "Hall.wav into Hall's row", 0, "Hall.wav" },
+        { "Cave.wav into Room's row", 2, "Cave.wav" },
+        { "another Hall.hrir into Hall's row", 0, "Hall.hrir" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScriptedFileChooser chooser;
+        clickRow (c.row);
+        ASSERT_TRUE (waitForPreview (c.row)) << c.name;
+        const auto before = snapshotFolder (volumeRoot());
+        const auto preview = page->waveformView.filePath;
+        const auto previewLength = page->transportSource.getLengthInSeconds();
+        IRInfo entryBefore;
+        ASSERT_TRUE (DiskModel::getInstance()->getIR (c.row, entryBefore));
+
+        const auto chosen = user.getFile().getChildFile (c.chosen);
+
+        if (chosen.hasFileExtension ("hrir"))
+        {
+            const auto image = PedalVolume::makeIRImage (1, 0.2, 99);
+            chosen.replaceWithData (image.getData(), image.getSize());
+        }
+        else
+        {
+            writeDecayWav (chosen, 9);
+        }
+
+        chooser.pick ({ chosen });
+        DeviceFiles::setWriteLimitForTesting (100);
+        choose (c.row, "Import");
+
+        auto* result = waitForAlert ("Import IR");
+        ASSERT_NE (result, nullptr) << c.name;
+        EXPECT_TRUE (messageOf (result).startsWith (juce::String (c.chosen) + "\n")) << c.name << ": " << messageOf (result);
+        press (result, "OK");
+        DeviceFiles::setWriteLimitForTesting (-1);
+
+        EXPECT_EQ (describeDifference (before, snapshotFolder (volumeRoot())), "") << c.name;
+        EXPECT_EQ (listedNames(), "Hall|Plate|Room|Spring|Tank") << c.name;
+        IRInfo entry;
+        ASSERT_TRUE (DiskModel::getInstance()->getIR (c.row, entry)) << c.name;
+        EXPECT_EQ (entry.path, entryBefore.path) << c.name;
+        EXPECT_EQ (entry.id, entryBefore.id) << c.name;
+        EXPECT_EQ (presetIR (c.row), entryBefore.name) << c.name;
+        EXPECT_EQ (presets().records[c.row].getIRId(), entryBefore.id) << c.name;
+
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return page->getPendingDecodes() == 0; })) << c.name;
+        EXPECT_EQ (ConstVar::getInstance()->selectedIRRow, c.row) << c.name;
+        EXPECT_EQ (page->waveformView.filePath, preview) << c.name;
+        EXPECT_EQ (page->transportSource.getLengthInSeconds(), previewLength) << c.name;
+    }
 }
 
 TEST_F (IRActionsPageTest, ImportAsksAboutAConflictAndKeepsTheOldIRUntilTheNewOneIsIn)

@@ -3,22 +3,7 @@
 #include "irs/DeleteIRDisk.h"
 #include "irs/ExportDisk.h"
 #include "irs/IRRenaming.h"
-
-namespace
-{
-    struct RecordingDeletePage : public IRDeleteClient
-    {
-        void showPreviewAfterDelete() override    { calls.add ("preview"); }
-        void refreshIRList() override             { calls.add ("list"); }
-        void refreshVolumeSpace() override        { calls.add ("space"); }
-        void showDeleteResult (const juce::String& title, const juce::String& text, const juce::String& button) override
-        {
-            calls.add ("alert:" + title + "|" + text + "|" + button);
-        }
-
-        juce::StringArray calls;
-    };
-}
+#include "support/RecordingIRPage.h"
 
 /** Five IRs A to E on the volume, listed in that order, each used by the preset of its slot. */
 class IRFileChangesTest : public IRActionsTest
@@ -90,7 +75,7 @@ TEST_F (IRFileChangesTest, DeletingOneIRMarksItsPresetsAndLeavesTheOthers)
 
     // The list changes only in the completion, by path.
     EXPECT_EQ (disk().irList.size(), 5);
-    RecordingDeletePage page;
+    RecordingIRPage page;
     DeleteIRDisk::finishDelete (job, page);
     EXPECT_EQ (listNames(), juce::StringArray ({ "A", "B", "D", "E" }));
     EXPECT_EQ (page.calls, juce::StringArray ({ "preview", "list", "space", "alert:Delete IR|Delete success|OK" }));
@@ -133,7 +118,7 @@ TEST_F (IRFileChangesTest, AFileThatStaysKeepsItsPresetsAndTheLaterFiles)
     EXPECT_EQ (presetIR (3), "D");
 
     // The list box and the list agree: B has left both.
-    RecordingDeletePage page;
+    RecordingIRPage page;
     DeleteIRDisk::finishDelete (job, page);
     EXPECT_EQ (listNames(), juce::StringArray ({ "A", "C", "D", "E" }));
     EXPECT_EQ (page.calls, juce::StringArray ({ "preview", "list", "space",
@@ -155,7 +140,7 @@ TEST_F (IRFileChangesTest, DeletingTheLastRowLowersNothingAndEmptiesNothingElse)
     ConstVar::getInstance()->selectedIRRow = 4;
     auto job = deleteJob ({ 4 });
     DeleteIRDisk::deleteFiles (job);
-    RecordingDeletePage page;
+    RecordingIRPage page;
     DeleteIRDisk::finishDelete (job, page);
     EXPECT_EQ (listNames(), juce::StringArray ({ "A", "B", "C", "D" }));
     EXPECT_EQ (ConstVar::getInstance()->selectedIRRow, 4);

@@ -29,6 +29,17 @@ protected:
 
     void TearDown() override
     {
+        // A menu, prompt or alert a test left open would take the next test's clicks, and its
+        // answer would act on the next test's pedal.
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessagesUntil ([]
+        {
+            if (auto* alert = userInput::findAlert())
+                userInput::pressAlertButton (*alert, alert->getNumButtons() > 1 ? "Cancel" : "OK");
+
+            return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+        }, 5000);
+
         session.reset();
         watcher.reset();
         window.reset();

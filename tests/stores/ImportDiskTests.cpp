@@ -3,6 +3,7 @@
 #include "stores/HrirHeader.h"
 #include "stores/IREncoder.h"
 #include "stores/ImportDisk.h"
+#include "support/RecordingIRPage.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -45,18 +46,6 @@ namespace
         readHrirHeader (file, header);
         return header;
     }
-
-    struct RecordingIRPage : public IRImportClient
-    {
-        void refreshIRList() override                  { calls.add ("list"); }
-        void refreshVolumeSpace() override             { calls.add ("space"); }
-        void showImportResult (const juce::String& title, const juce::String& text, const juce::String& button) override
-        {
-            calls.add ("alert:" + title + "|" + text + "|" + button);
-        }
-
-        juce::StringArray calls;
-    };
 }
 
 class ImportDiskTest : public StoresTest
@@ -378,8 +367,9 @@ TEST_F (ImportDiskTest, AReplacingImportWhoseBankCannotBeSavedReportsTheFailure)
     DeviceFiles::setWriteLimitForTesting (-1);
 
     EXPECT_FALSE (job.ok);
-    EXPECT_EQ (page.calls[2], "alert:Import IR|New.wav\nFile import failed. Please check the stability of the USB "
-                              "connection and ensure sufficient device storage.|OK");
+    EXPECT_EQ (page.calls, juce::StringArray ({ "list", "replaced:0", "space",
+                                                "alert:Import IR|New.wav\nFile import failed. Please check the stability of the USB "
+                                                "connection and ensure sufficient device storage.|OK" }));
 }
 
 TEST_F (ImportDiskTest, ARelinkThatChangesNothingWritesNothing)

@@ -131,7 +131,7 @@ static void BM_ShellVolumeToWorkingScreen (benchmark::State& state)
     }
 
     Program program;
-    double road = 0, baseline = 0, workerDone = 0, shown = 0, completion = 0, paint = 0, workerAlone = 0;
+    double road = 0, baseline = 0, workerDone = 0, shown = 0, completion = 0, paint = 0, workerAlone = 0, previews = 0;
 
     for (auto _ : state)
     {
@@ -159,6 +159,11 @@ static void BM_ShellVolumeToWorkingScreen (benchmark::State& state)
         LoadDisk::loadPedalData (program.main->manageView->diskView, retryAllowed, [] { return false; });
         workerAlone += secondsSince (start);
 
+        // Of those reads, emptying the preview folder (the page has previewed its first row).
+        start = Clock::now();
+        DiskModel::emptyIRPreviewCache();
+        previews += secondsSince (start);
+
         program.main->manageView->setVisible (false);
         start = Clock::now();
         LoadDisk::finishLoad (program.main->manageView->diskView, true);
@@ -175,6 +180,7 @@ static void BM_ShellVolumeToWorkingScreen (benchmark::State& state)
     state.counters["worker_done_ms"] = 1000 * workerDone / n;
     state.counters["shown_ms"] = 1000 * shown / n;
     state.counters["worker_alone_ms"] = 1000 * workerAlone / n;
+    state.counters["empty_previews_ms"] = 1000 * previews / n;
     state.counters["completion_ms"] = 1000 * completion / n;
     state.counters["paint_ms"] = 1000 * paint / n;
     state.counters["list_and_bank_ms"] = 1000 * baseline / n;

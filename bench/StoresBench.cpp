@@ -133,16 +133,16 @@ static void BM_ImportTenSecondStereoWav (benchmark::State& state)
     state.counters["whole_ms"] = 1000 * whole / n;
     state.counters["unavoidable_ms"] = 1000 * unavoidable / n;
     state.counters["ratio"] = whole / unavoidable;
-    state.counters["read_%"] = share (steps.readSource);
-    state.counters["resample_%"] = share (steps.resample);
-    state.counters["scratch_wav_%"] = share (steps.scratchWav);
-    state.counters["raw_read_%"] = share (steps.rawRead);
-    state.counters["trim_norm_%"] = share (steps.trimAndNormalise);
-    state.counters["encode_%"] = share (steps.encode);
-    state.counters["install_%"] = share (steps.install);
-    state.counters["list_entry_%"] = share (steps.listEntry);
-    state.counters["relink_save_%"] = share (steps.relink);
-    state.counters["untimed_%"] = share (whole - timed);
+    state.counters["read_pct"] = share (steps.readSource);
+    state.counters["resample_pct"] = share (steps.resample);
+    state.counters["scratch_wav_pct"] = share (steps.scratchWav);
+    state.counters["raw_read_pct"] = share (steps.rawRead);
+    state.counters["trim_norm_pct"] = share (steps.trimAndNormalise);
+    state.counters["encode_pct"] = share (steps.encode);
+    state.counters["install_pct"] = share (steps.install);
+    state.counters["list_entry_pct"] = share (steps.listEntry);
+    state.counters["relink_save_pct"] = share (steps.relink);
+    state.counters["untimed_pct"] = share (whole - timed);
     state.counters["peak_MiB"] = (double) peakKiB / 1024.0;
 }
 BENCHMARK (BM_ImportTenSecondStereoWav)->Unit (benchmark::kMillisecond)->Iterations (5)->UseManualTime();

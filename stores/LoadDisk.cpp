@@ -1,9 +1,42 @@
 #include "stores/LoadDisk.h"
 
+#include "platform/FilePatterns.h"
 #include "stores/DeviceRoot.h"
 #include "stores/DiskModel.h"
 
 #include <sys/statvfs.h>
+
+namespace
+{
+    struct IRFolderListing
+    {
+        int numListed = 0;                    // what listIRFiles would give
+        juce::Array<juce::File> loadable;     // of those, the ones the list shows, sorted
+    };
+
+    // The folder listing has looked at every file already (its kind and size), so the hidden
+    // and empty files are left out from what it saw, with no second look at each file.
+    IRFolderListing listIRFolder()
+    {
+        IRFolderListing listing;
+        const auto folder = DiskModel::getIRFolder();
+
+        if (! folder.isDirectory())
+            return listing;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, platform::anyCaseWildcard ("*.hrir"),
+                                                                juce::File::findFiles))
+        {
+            ++listing.numListed;
+
+            if (! entry.isHidden() && entry.getFileSize() > 0)
+                listing.loadable.add (entry.getFile());
+        }
+
+        DiskModel::sortByPath (listing.loadable);
+        return listing;
+    }
+}
 
 LoadDisk::LoadDisk (LoadDiskClient& page, std::unique_ptr<juce::LookAndFeel> look)
     : StoreProgressWindow (std::move (look)),
@@ -75,9 +108,9 @@ bool LoadDisk::loadPedalData (LoadDiskClient& page, const std::atomic<bool>& ret
             continue;
         }
 
-        auto files = DiskModel::listIRFiles();
+        const auto listing = listIRFolder();
 
-        if (files.isEmpty() && page.loadRetryCount < maxRetries)
+        if (listing.numListed == 0 && page.loadRetryCount < maxRetries)
         {
             ++page.loadRetryCount;
 
@@ -89,18 +122,8 @@ bool LoadDisk::loadPedalData (LoadDiskClient& page, const std::atomic<bool>& ret
 
         page.loadRetryCount = 0;
 
-        for (int i = files.size(); --i >= 0;)
-        {
-            const auto& file = files.getReference (i);
-
-            if (file.isHidden() || ! file.existsAsFile() || file.getSize() <= 0)
-                files.remove (i);
-        }
-
-        DiskModel::sortByPath (files);
-
         DiskModel::emptyIRPreviewCache();
-        DiskModel::getInstance()->loadIRList (files);
+        DiskModel::getInstance()->loadIRList (listing.loadable);
         return true;
     }
 }

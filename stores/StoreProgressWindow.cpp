@@ -53,6 +53,31 @@ StoreProgressWindow::StoreProgressWindow (std::unique_ptr<juce::LookAndFeel> loo
             window->setLookAndFeel (lookAndFeel.get());
 }
 
+void StoreProgressWindow::endStoreWork()
+{
+    storeWork.reset();
+    triggerAsyncUpdate();
+}
+
+void StoreProgressWindow::handleAsyncUpdate()
+{
+    // JUCE's progress timer is private to its window, and its tick is the window's completion.
+    // A C-style cast reaches that base; calling the tick ourselves keeps JUCE's completion as it
+    // is, and it stops the timer, so the completion runs once whichever of the two comes first.
+    auto& progressTimer = (juce::Timer&) *this;
+
+    // Not launched, or completed already.
+    if (! progressTimer.isTimerRunning())
+        return;
+
+    // The worker posted this as its last step, so its thread is a moment from its end. Should
+    // it take longer, the timer's next tick completes the window as before.
+    if (! waitForThreadToExit (50))
+        return;
+
+    progressTimer.timerCallback();
+}
+
 StoreProgressWindow::~StoreProgressWindow()
 {
     stopThread (10000);

@@ -13,8 +13,13 @@
     title), and a claim on the stores for as long as its worker runs.
 
     A subclass's destructor stops the thread before its own members go.
+
+    The window completes (JUCE's own completion: hidden, then threadComplete, once, on the
+    message thread) as soon as its worker has ended, rather than on the next tick of JUCE's
+    100 ms progress timer, which stays as the fallback.
 */
-class StoreProgressWindow : public juce::ThreadWithProgressWindow
+class StoreProgressWindow : public juce::ThreadWithProgressWindow,
+                            private juce::AsyncUpdater
 {
 public:
     /** How many progress windows exist now (from construction to destruction). Message thread. */
@@ -30,10 +35,12 @@ protected:
     ~StoreProgressWindow() override;
 
     /** Gives the stores back: changes that waited for the worker are applied. Called by the
-        worker when its file work is done. */
-    void endStoreWork()   { storeWork.reset(); }
+        worker as the last thing it does; the window then completes once its thread has ended. */
+    void endStoreWork();
 
 private:
+    void handleAsyncUpdate() override;
+
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
     std::unique_ptr<StoreWorkGate::ScopedWork> storeWork;
 

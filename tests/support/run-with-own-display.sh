@@ -17,7 +17,9 @@ number_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 server=$!
 
-for _ in $(seq 1 200); do
+# A loaded machine (many tests starting their servers at once) can take its time: wait up to
+# half a minute for the server to name its display.
+for _ in $(seq 1 600); do
     [ -s "$number_file" ] && break
     kill -0 "$server" 2>/dev/null || break
     sleep 0.05

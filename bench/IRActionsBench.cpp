@@ -12,16 +12,12 @@
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
 
-#include <chrono>
+#include "BenchClock.h"
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
-    double secondsSince (Clock::time_point start)
-    {
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    }
+    using benchclock::Clock;
+    using benchclock::secondsSince;
 
     struct ActionsSetting
     {

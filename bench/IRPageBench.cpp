@@ -14,7 +14,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestAudioDevice.h"
 
-#include <chrono>
+#include "BenchClock.h"
 
 namespace juce
 {
@@ -23,12 +23,8 @@ namespace juce
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
-    double secondsSince (Clock::time_point start)
-    {
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    }
+    using benchclock::Clock;
+    using benchclock::secondsSince;
 
     /** Runs the message loop until the condition holds; returns the longest single dispatch. */
     double pumpUntil (const std::function<bool()>& condition)

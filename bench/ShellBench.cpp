@@ -19,16 +19,12 @@
 #include "support/StoresReset.h"
 #include "support/TemporaryFolder.h"
 
-#include <chrono>
+#include "BenchClock.h"
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
-    double secondsSince (Clock::time_point start)
-    {
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    }
+    using benchclock::Clock;
+    using benchclock::secondsSince;
 
     struct Program
     {

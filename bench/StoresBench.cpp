@@ -11,7 +11,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <chrono>
+#include "BenchClock.h"
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -19,12 +19,8 @@
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
-    double secondsSince (Clock::time_point start)
-    {
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    }
+    using benchclock::Clock;
+    using benchclock::secondsSince;
 
     juce::int64 statusKiB (const char* key)
     {

@@ -22,9 +22,13 @@ namespace
     bool copyToNewFile (const juce::File& source, const juce::File& destination, juce::MemoryBlock& buffer)
     {
         juce::FileInputStream in (source);
+
+        if (! in.openedOk())
+            return false;
+
         const auto size = in.getTotalLength();
 
-        if (! in.openedOk() || size < 0 || size > std::numeric_limits<int>::max())
+        if (size < 0 || size > std::numeric_limits<int>::max())
             return false;
 
         buffer.ensureSize ((size_t) size);

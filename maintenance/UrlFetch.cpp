@@ -140,12 +140,13 @@ bool parseWebReplyJson (const juce::String& body, juce::var& result)
     result = juce::var();
 
     // What JUCE's parser cannot take safely is refused before it starts: nesting (it recurses),
-    // integers too long for 64 bits (it overflows), a '-' without a digit, an empty key and a
-    // NUL in a string (which empties a key); the last three break its assertions.
+    // integers too long for 64 bits and exponents too long for an int (it overflows), a '-'
+    // without a digit, an empty key and a NUL in a string (which empties a key); the last three
+    // break its assertions.
     std::vector<char> open;
     int digits = 0;
-    bool inString = false, escaped = false, isKey = false, keyIsEmpty = false;
-    juce::juce_wchar previous = 0, lastSignificant = 0;
+    bool inString = false, escaped = false, isKey = false, keyIsEmpty = false, inExponent = false;
+    juce::juce_wchar previous = 0, beforePrevious = 0, lastSignificant = 0;
 
     for (auto p = body.getCharPointer(); ! p.isEmpty(); ++p)
     {
@@ -178,11 +179,13 @@ bool parseWebReplyJson (const juce::String& body, juce::var& result)
                     return false;
 
                 inString = false;
+                beforePrevious = previous;
                 lastSignificant = previous = c;
                 continue;
             }
 
             keyIsEmpty = false;
+            beforePrevious = previous;
             previous = c;
             continue;
         }
@@ -192,7 +195,13 @@ bool parseWebReplyJson (const juce::String& body, juce::var& result)
 
         digits = juce::CharacterFunctions::isDigit (c) ? digits + 1 : 0;
 
-        if (digits > 18)
+        if (digits == 1)
+        {
+            const auto isE = [] (juce::juce_wchar x) { return x == 'e' || x == 'E'; };
+            inExponent = isE (previous) || ((previous == '+' || previous == '-') && isE (beforePrevious));
+        }
+
+        if (digits > 18 || (inExponent && digits > 9))
             return false;
 
         if (c == '"')
@@ -216,6 +225,7 @@ bool parseWebReplyJson (const juce::String& body, juce::var& result)
         if (! juce::CharacterFunctions::isWhitespace (c))
             lastSignificant = c;
 
+        beforePrevious = previous;
         previous = c;
     }
 

@@ -124,6 +124,10 @@ TEST_F (Versions, RecordsFromRepliesTable)
         { "not json", false, 0 },
         // What JUCE's parser cannot take: too many digits, a sign alone, an empty key.
         { R"({"code":200,"data":[{"debug":88888888888888888888}]})", false, 0 },
+        { R"({"code":200,"data":[{"debug":1e8888888888}]})", false, 0 },
+        { R"({"code":200,"data":[{"debug":1E-8888888888}]})", false, 0 },
+        { R"({"code":200,"data":[{"debug":1e+8888888888}]})", false, 0 },
+        { R"({"code":200,"data":[{"debug":1e-888888888}]})", true, 1 },
         { R"({"code":200,"data":[{"debug":123456789012345678}]})", true, 1 },
         { R"({"code":200,"data":[{"debug":-x}]})", false, 0 },
         { R"({"code":200,"data":[{"": 1}]})", false, 0 },

@@ -1,4 +1,4 @@
-#include "app/shell/AmberTraceApplication.h"
+#include "app/AmberTraceApplication.h"
 #include "platform/DesktopSession.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
-#include "stores/HrirCodec.h"
+#include "codec/HrirCodec.h"
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/ConstVar.h"
+#include "codec/HrirCodec.h"
+#include "core/ConstVar.h"
 #include "irs/MVDiskView.h"
 #include "platform/UserFolders.h"
 #include "stores/DiskModel.h"
-#include "stores/HrirCodec.h"
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
 #include "support/TemporaryFolder.h"

@@ -4,11 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "codec/HrirCodec.h"
 #include "platform/UserFolders.h"
 #include "presets/PresetTransfer.h"
-#include "stores/DiskModel.h"
 #include "stores/DeviceFiles.h"
-#include "stores/HrirCodec.h"
+#include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
 #include "support/StoresReset.h"

@@ -6,12 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/AppConstants.h"
-#include "app/AppProperties.h"
-#include "app/shell/MainComponent.h"
+#include "app/MainComponent.h"
+#include "core/AppConstants.h"
+#include "core/AppProperties.h"
+#include "irs/LoadDisk.h"
 #include "platform/UserFolders.h"
 #include "stores/DiskModel.h"
-#include "stores/LoadDisk.h"
 #include "stores/PresetModel.h"
 #include "support/LinkTestRig.h"
 #include "support/MessagePump.h"

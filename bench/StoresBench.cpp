@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "irs/ImportDisk.h"
 #include "platform/UserFolders.h"
 #include "stores/DiskModel.h"
-#include "stores/ImportDisk.h"
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stores/DiskModel.h"
-#include "stores/StoreProgressWindow.h"
+#include "ui/StoreProgressWindow.h"
 
 #include <functional>
 #include <memory>

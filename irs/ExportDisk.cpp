@@ -1,10 +1,10 @@
 #include "irs/ExportDisk.h"
 
-#include "app/FileNameRule.h"
-#include "app/MVAlertWindowLookAndFeel.h"
+#include "core/FileNameRule.h"
 #include "irs/IRActionAlerts.h"
 #include "irs/IRFileNames.h"
 #include "stores/DeviceFiles.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
 
 #include <limits>
 #include <map>

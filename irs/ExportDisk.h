@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stores/StoreProgressWindow.h"
+#include "ui/StoreProgressWindow.h"
 
 #include <functional>
 #include <memory>

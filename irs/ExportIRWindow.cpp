@@ -1,7 +1,7 @@
 #include "irs/ExportIRWindow.h"
 
-#include "irs/IRActionAlerts.h"
 #include "irs/ExportDisk.h"
+#include "irs/IRActionAlerts.h"
 #include "stores/DiskModel.h"
 
 namespace

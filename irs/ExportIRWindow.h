@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/LibraryDialogWindow.h"
-#include "presets/MVExportIR.h"
+#include "ui/LibraryDialogWindow.h"
+#include "ui/MVExportIR.h"
 
 /**
     The window of the IR export chooser. "Export" checks that the pedal is still there, starts

@@ -1,6 +1,6 @@
 #include "irs/IRActionAlerts.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 
 namespace IRActionAlerts
 {

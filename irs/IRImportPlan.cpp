@@ -1,8 +1,8 @@
 #include "irs/IRImportPlan.h"
 
-#include "app/FileNameRule.h"
+#include "core/DeviceRoot.h"
+#include "core/FileNameRule.h"
 #include "irs/IRFileNames.h"
-#include "stores/DeviceRoot.h"
 #include "stores/DiskModel.h"
 
 #include <memory>

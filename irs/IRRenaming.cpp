@@ -1,6 +1,6 @@
 #include "irs/IRRenaming.h"
 
-#include "app/FileNameRule.h"
+#include "core/FileNameRule.h"
 #include "irs/IRFileNames.h"
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MVLinearSliderLookAndFeel.h"
 #include "irs/PreviewTransport.h"
+#include "ui/MVLinearSliderLookAndFeel.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

@@ -1,13 +1,13 @@
 #include "irs/MVDiskView.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
+#include "codec/ConvolutionStage.h"
+#include "codec/IRCodecLock.h"
+#include "codec/IRStatistics.h"
+#include "core/ConstVar.h"
+#include "core/DeviceRoot.h"
 #include "platform/AudioOutput.h"
 #include "resources/BinaryData.h"
-#include "stores/ConvolutionStage.h"
-#include "stores/DeviceRoot.h"
-#include "stores/IRCodecLock.h"
-#include "stores/IRStatistics.h"
+#include "ui/DeviceCheck.h"
 
 #include <cstdlib>
 #include <vector>

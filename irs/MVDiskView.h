@@ -1,18 +1,18 @@
 #pragma once
 
-#include "app/ButtonLookAndFeel.h"
-#include "app/LoadingSpinner.h"
-#include "app/MVTextButton.h"
-#include "app/NoBorderButtonLookAndFeel.h"
-#include "app/SearchBar.h"
 #include "irs/DeleteIRDisk.h"
 #include "irs/HrirToWavThread.h"
+#include "irs/ImportDisk.h"
 #include "irs/IRImportPlan.h"
+#include "irs/LoadDisk.h"
 #include "irs/MVAudioThumbnail.h"
 #include "irs/MVWavListBoxViewCell.h"
 #include "irs/PreviewTransport.h"
-#include "stores/ImportDisk.h"
-#include "stores/LoadDisk.h"
+#include "ui/ButtonLookAndFeel.h"
+#include "ui/LoadingSpinner.h"
+#include "ui/MVTextButton.h"
+#include "ui/NoBorderButtonLookAndFeel.h"
+#include "ui/SearchBar.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

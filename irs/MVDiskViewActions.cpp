@@ -4,18 +4,18 @@
 
 #include "irs/MVDiskView.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
-#include "app/FileChooserSeam.h"
-#include "app/IRRenameWindow.h"
-#include "app/MVAlertWindowLookAndFeel.h"
-#include "app/PopupMenuLookAndFeel.h"
+#include "core/ConstVar.h"
 #include "irs/DeleteIRDisk.h"
 #include "irs/ExportDisk.h"
 #include "irs/ExportIRWindow.h"
 #include "irs/IRActionAlerts.h"
 #include "irs/IRRenaming.h"
 #include "resources/BinaryData.h"
+#include "ui/DeviceCheck.h"
+#include "ui/FileChooserSeam.h"
+#include "ui/IRRenameWindow.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
+#include "ui/PopupMenuLookAndFeel.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include "irs/MVDiskView.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "irs/MVWavPlayCell.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
+#include "core/ConstVar.h"
 #include "resources/BinaryData.h"
 #include "stores/DiskModel.h"
+#include "ui/DeviceCheck.h"
 
 #include <cmath>
 #include <cstdio>

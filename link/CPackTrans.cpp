@@ -2,8 +2,8 @@
 
 #include "link/LinkClock.h"
 #include "link/LinkSingletons.h"
-#include "link/MIDIManager.h"
 #include "link/MessageThreadLockGate.h"
+#include "link/MIDIManager.h"
 #include "link/PacketFraming.h"
 
 std::atomic<CPackTrans*> CPackTrans::instance { nullptr };

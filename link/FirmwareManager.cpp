@@ -1,9 +1,9 @@
 #include "link/FirmwareManager.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/LinkSingletons.h"
-#include "link/MVMIDIDeviceManager.h"
 #include "link/MessageThreadLockGate.h"
+#include "link/MVMIDIDeviceManager.h"
 #include "link/ReceivedMsgHandle.h"
 #include "link/SendMsgHander.h"
 

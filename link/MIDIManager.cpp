@@ -1,6 +1,6 @@
 #include "link/MIDIManager.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/DirectControlMessages.h"
 #include "link/LinkClock.h"
 #include "link/LinkSingletons.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "link/LinkListenerList.h"
+#include "link/machine.h"
 #include "link/MIDIDeviceListener.h"
 #include "link/MIDIMessageListener.h"
-#include "link/machine.h"
 #include "platform/MidiPorts.h"
 
 #include <functional>

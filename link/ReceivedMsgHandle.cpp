@@ -1,6 +1,6 @@
 #include "link/ReceivedMsgHandle.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/CPackTrans.h"
 #include "link/LinkSingletons.h"
 #include "link/MessageThreadLockGate.h"

@@ -1,9 +1,9 @@
 #include "maintenance/BackupActions.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
+#include "core/ConstVar.h"
 #include "maintenance/FactoryResetProgressWindow.h"
 #include "maintenance/SaveBackupProgressWindow.h"
+#include "ui/DeviceCheck.h"
 
 void BackupActions::saveBackupClicked (std::function<void()> onSaved)
 {

@@ -1,6 +1,6 @@
 #include "maintenance/CheckUpdate.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebLinks.h"
 

@@ -1,9 +1,9 @@
 #include "maintenance/DeviceBackup.h"
 
+#include "core/DeviceRoot.h"
 #include "maintenance/FreeSpace.h"
 #include "platform/FilePatterns.h"
 #include "stores/DeviceFiles.h"
-#include "stores/DeviceRoot.h"
 #include "stores/DiskModel.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "maintenance/FactoryReset.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "maintenance/DownloadFileWindow.h"
 #include "maintenance/FactoryArchive.h"
 #include "maintenance/FactoryResetProgressWindow.h"

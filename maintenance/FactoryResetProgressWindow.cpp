@@ -1,6 +1,6 @@
 #include "maintenance/FactoryResetProgressWindow.h"
 
-#include "app/QuitRequest.h"
+#include "core/QuitRequest.h"
 #include "maintenance/DeviceBackup.h"
 #include "maintenance/MaintenanceFolders.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ParentComponet.h"
 #include "link/DataListener.h"
 #include "link/UpdateUIListener.h"
 #include "maintenance/FirmwareFileHeader.h"
+#include "ui/ParentComponet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

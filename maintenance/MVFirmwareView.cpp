@@ -1,7 +1,6 @@
 #include "maintenance/MVFirmwareView.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
+#include "core/ConstVar.h"
 #include "link/FirmwareManager.h"
 #include "link/MIDIManager.h"
 #include "maintenance/BackupActions.h"
@@ -11,6 +10,7 @@
 #include "maintenance/WebLinks.h"
 #include "platform/FilePatterns.h"
 #include "resources/BinaryData.h"
+#include "ui/DeviceCheck.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/ButtonLookAndFeel.h"
-#include "app/FileChooseLookAndFeel.h"
-#include "app/MVTextButton.h"
 #include "maintenance/CheckUpdate.h"
 #include "maintenance/WebLinkButton.h"
+#include "ui/ButtonLookAndFeel.h"
+#include "ui/FileChooseLookAndFeel.h"
+#include "ui/MVTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,12 +1,12 @@
 #include "maintenance/MVHelpView.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
-#include "app/SharedFonts.h"
+#include "core/ConstVar.h"
 #include "maintenance/CheckUpdateThread.h"
 #include "maintenance/MaintenanceFolders.h"
 #include "maintenance/WebLinks.h"
 #include "resources/BinaryData.h"
+#include "ui/DeviceCheck.h"
+#include "ui/SharedFonts.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ButtonLookAndFeel.h"
-#include "app/MVTextButton.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/WebLinkButton.h"
+#include "ui/ButtonLookAndFeel.h"
+#include "ui/MVTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

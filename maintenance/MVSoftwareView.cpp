@@ -1,13 +1,13 @@
 #include "maintenance/MVSoftwareView.h"
 
-#include "app/AppConstants.h"
-#include "app/AppProperties.h"
-#include "app/ConstVar.h"
-#include "app/LanguageStep.h"
-#include "app/SharedFonts.h"
+#include "core/AppConstants.h"
+#include "core/AppProperties.h"
+#include "core/ConstVar.h"
+#include "core/LanguageStep.h"
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebLinks.h"
 #include "resources/BinaryData.h"
+#include "ui/SharedFonts.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/ButtonLookAndFeel.h"
-#include "app/MVTextButton.h"
-#include "app/NoBordsLookAndFeel.h"
 #include "maintenance/CheckUpdate.h"
 #include "maintenance/RechoosableComboBox.h"
 #include "maintenance/WebLinkButton.h"
+#include "ui/ButtonLookAndFeel.h"
+#include "ui/MVTextButton.h"
+#include "ui/NoBordsLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

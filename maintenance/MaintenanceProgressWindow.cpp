@@ -1,6 +1,6 @@
 #include "maintenance/MaintenanceProgressWindow.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 
 MaintenanceProgressWindow::MaintenanceProgressWindow (const juce::String& titleText)
     : StoreProgressWindow (makeLook (titleText))

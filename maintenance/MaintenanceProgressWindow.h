@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MVAlertWindowLookAndFeel.h"
-#include "stores/StoreProgressWindow.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
+#include "ui/StoreProgressWindow.h"
 
 /**
     The common ground of the backup, restore and download windows: a store progress window

@@ -1,7 +1,7 @@
 #include "maintenance/WebLinks.h"
 
-#include "app/AppConstants.h"
-#include "app/AppProperties.h"
+#include "core/AppConstants.h"
+#include "core/AppProperties.h"
 
 #include <mutex>
 

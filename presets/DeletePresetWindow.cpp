@@ -1,9 +1,9 @@
 #include "presets/DeletePresetWindow.h"
 
-#include "app/ConstVar.h"
-#include "app/MVAlertWindowLookAndFeel.h"
+#include "core/ConstVar.h"
 #include "presets/PresetRowActions.h"
 #include "stores/PresetModel.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stores/PresetRecord.h"
-#include "stores/StoreProgressWindow.h"
+#include "ui/StoreProgressWindow.h"
 
 /**
     Clears presets to the initial preset, "Init" without an IR, in a progress window: one

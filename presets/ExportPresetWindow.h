@@ -1,8 +1,8 @@
 #pragma once
 
-#include "presets/LibraryDialogWindow.h"
 #include "presets/PresetProgressWindows.h"
-#include "presets/MVExportIR.h"
+#include "ui/LibraryDialogWindow.h"
+#include "ui/MVExportIR.h"
 
 /**
     The window of the preset export chooser. "Export" checks that the pedal is still there,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "presets/LibraryDialogWindow.h"
-#include "presets/PresetProgressWindows.h"
 #include "presets/MVImportPreset.h"
+#include "presets/PresetProgressWindows.h"
+#include "ui/LibraryDialogWindow.h"
 
 /**
     The window of the preset import dialog. "Import" checks that the pedal is still there,

@@ -1,7 +1,8 @@
 #include "presets/MVImportPreset.h"
 
-#include "app/SharedFonts.h"
 #include "presets/PresetTransfer.h"
+#include "stores/PresetModel.h"
+#include "ui/SharedFonts.h"
 
 MVImportPreset::MVImportPreset (juce::Array<juce::File> filesToImport)
     : TickListDialog (TRANS ("Import Preset"), TRANS ("Select locations to import presets"), TRANS ("Import"), 50, 75),
@@ -37,7 +38,7 @@ void MVImportPreset::resized()
 
 juce::String MVImportPreset::getRowName (int row)
 {
-    return PresetTransfer::presetNameAt (row);
+    return PresetModel::getInstance()->presetNameAt (row);
 }
 
 void MVImportPreset::updateSelectionState()

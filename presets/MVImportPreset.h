@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/TickListDialog.h"
+#include "ui/TickListDialog.h"
 
 /**
     The preset import dialog: the user ticks one preset position per chosen ".preset" file.

@@ -1,12 +1,12 @@
 #include "presets/MVPresetView.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
-#include "app/PageCommands.h"
+#include "core/ConstVar.h"
+#include "core/PageCommands.h"
 #include "presets/MVPresetTreeView.h"
 #include "presets/PresetRowActions.h"
 #include "resources/BinaryData.h"
 #include "stores/PresetModel.h"
+#include "ui/DeviceCheck.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ButtonLookAndFeel.h"
-#include "app/MVTextButton.h"
-#include "app/NoBordsLookAndFeel.h"
-#include "app/SearchBar.h"
+#include "ui/ButtonLookAndFeel.h"
+#include "ui/MVTextButton.h"
+#include "ui/NoBordsLookAndFeel.h"
+#include "ui/SearchBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +19,7 @@ class ExportPresetProgressWindow;
     The preset library page: "Import Preset", "Export Preset", the search field, the "ID" /
     "Preset Name" strip and the tree of the 200 preset rows.
 
-    It routes three commands (app/PageCommands.h): presetsImported refreshes every row and is
+    It routes three commands (core/PageCommands.h): presetsImported refreshes every row and is
     posted on to the parent; exportSelectedPresets exports the selected rows; presetImportedIntoRow
     goes straight to the parent's handleCommandMessage. Message thread only. Destroying the page
     writes nothing.

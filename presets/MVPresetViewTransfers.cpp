@@ -1,10 +1,10 @@
 #include "presets/MVPresetView.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
-#include "app/FileChooserSeam.h"
+#include "core/ConstVar.h"
 #include "presets/ExportPresetWindow.h"
 #include "presets/ImportPresetWindow.h"
+#include "ui/DeviceCheck.h"
+#include "ui/FileChooserSeam.h"
 
 // The page's import and export: "Import Preset", the folder chooser of the batch export and
 // the two dialogs, whose windows run the rest.

@@ -1,6 +1,6 @@
 #include "presets/MVPreviewCell.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "resources/BinaryData.h"
 
 MVPreviewCell::MVPreviewCell (bool, int rowToShow)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MVImageButton.h"
+#include "ui/MVImageButton.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "presets/MVValueTreeItem.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "presets/MVPreviewCell.h"
 #include "presets/MVTreeView.h"
 #include "presets/PresetReorder.h"

@@ -1,8 +1,8 @@
 #include "presets/PresetProgressWindows.h"
 
-#include "app/ConstVar.h"
-#include "app/MVAlertWindowLookAndFeel.h"
-#include "app/PageCommands.h"
+#include "core/ConstVar.h"
+#include "core/PageCommands.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/PresetTransfer.h"
-#include "stores/StoreProgressWindow.h"
+#include "ui/StoreProgressWindow.h"
 
 /**
     The progress window of the preset import ("Importing..."): runs PresetTransfer::importPresets

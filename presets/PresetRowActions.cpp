@@ -1,16 +1,16 @@
 #include "presets/PresetRowActions.h"
 
-#include "app/ConstVar.h"
-#include "app/DeviceCheck.h"
-#include "app/FileChooserSeam.h"
-#include "app/FileNameRule.h"
-#include "app/IRRenameWindow.h"
-#include "app/PopupMenuLookAndFeel.h"
+#include "core/ConstVar.h"
+#include "core/FileNameRule.h"
 #include "presets/DeletePresetWindow.h"
 #include "presets/MVValueTreeItem.h"
 #include "presets/PresetReorder.h"
 #include "resources/BinaryData.h"
 #include "stores/PresetModel.h"
+#include "ui/DeviceCheck.h"
+#include "ui/FileChooserSeam.h"
+#include "ui/IRRenameWindow.h"
+#include "ui/PopupMenuLookAndFeel.h"
 
 namespace PresetRowActions
 {

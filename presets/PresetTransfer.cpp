@@ -1,22 +1,11 @@
 #include "presets/PresetTransfer.h"
 
-#include "app/FileNameRule.h"
+#include "core/FileNameRule.h"
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
 
 namespace PresetTransfer
 {
-
-juce::String presetNameAt (int row)
-{
-    auto* presets = PresetModel::getInstance();
-
-    if (! juce::isPositiveAndBelow (row, presets->presetOrder.size()))
-        return {};
-
-    const auto slot = presets->presetOrder[row];
-    return presets->copyRecord (slot).getNameText();
-}
 
 //==============================================================================
 void importPresets (ImportJob& job, const std::function<void (double)>& setProgress)

@@ -13,9 +13,6 @@
 */
 namespace PresetTransfer
 {
-    /** The name shown at a preset position: the record of slot presetOrder[row]. */
-    juce::String presetNameAt (int row);
-
     //==============================================================================
     /** Why an import stopped. */
     enum class ImportStop

@@ -1,13 +1,13 @@
 #include "stores/DiskModel.h"
 
-#include "app/ConstVar.h"
+#include "codec/HrirCodec.h"
+#include "codec/HrirHeader.h"
+#include "codec/IRCodecLock.h"
+#include "core/ConstVar.h"
+#include "core/DeviceRoot.h"
 #include "platform/FilePatterns.h"
 #include "platform/UserFolders.h"
 #include "stores/DeviceFiles.h"
-#include "stores/DeviceRoot.h"
-#include "stores/HrirHeader.h"
-#include "stores/HrirCodec.h"
-#include "stores/IRCodecLock.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,10 +1,10 @@
 #include "stores/PresetModel.h"
 
-#include "app/ConstVar.h"
+#include "codec/HrirHeader.h"
+#include "core/ConstVar.h"
+#include "core/DeviceRoot.h"
 #include "stores/DeviceFiles.h"
-#include "stores/DeviceRoot.h"
 #include "stores/DiskModel.h"
-#include "stores/HrirHeader.h"
 
 #include <cstring>
 #include <set>
@@ -112,6 +112,14 @@ PresetRecord PresetModel::copyRecord (int slot) const
     }
 
     return copy;
+}
+
+juce::String PresetModel::presetNameAt (int row) const
+{
+    if (! juce::isPositiveAndBelow (row, presetOrder.size()))
+        return {};
+
+    return copyRecord (presetOrder[row]).getNameText();
 }
 
 void PresetModel::storeRecord (int slot, const PresetRecord& record)

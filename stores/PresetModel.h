@@ -71,6 +71,10 @@ public:
     /** A copy of a slot's record, taken under recordLock. A slot outside 0..199 gives zeros. */
     PresetRecord copyRecord (int slot) const;
 
+    /** The name shown at a preset position: the record of slot presetOrder[row], or empty for a
+        position outside the order. */
+    juce::String presetNameAt (int row) const;
+
     /** Replaces a slot's record under recordLock; a slot outside 0..199 is ignored. */
     void storeRecord (int slot, const PresetRecord& record);
 

@@ -3,10 +3,10 @@
 #include "support/StoresReset.h"
 #include "support/TemporaryFolder.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
+#include "core/DeviceRoot.h"
 #include "platform/UserFolders.h"
 #include "stores/DeviceFiles.h"
-#include "stores/DeviceRoot.h"
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
 

@@ -5,9 +5,9 @@
 // libFuzzer: -max_len=65536
 #include "fuzz/FuzzSupport.h"
 
+#include "codec/HrirCodec.h"
+#include "codec/HrirHeader.h"
 #include "stores/DiskModel.h"
-#include "stores/HrirCodec.h"
-#include "stores/HrirHeader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

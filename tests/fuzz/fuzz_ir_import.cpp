@@ -8,9 +8,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LoadedVolume.h"
 
+#include "codec/HrirHeader.h"
+#include "irs/ImportDisk.h"
 #include "stores/DiskModel.h"
-#include "stores/HrirHeader.h"
-#include "stores/ImportDisk.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

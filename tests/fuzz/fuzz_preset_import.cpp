@@ -8,8 +8,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LoadedVolume.h"
 
+#include "codec/HrirHeader.h"
 #include "stores/DiskModel.h"
-#include "stores/HrirHeader.h"
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
 

@@ -12,7 +12,7 @@
 // libFuzzer: -max_len=8192
 #include "fuzz/FuzzSupport.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/CPackTrans.h"
 #include "link/MIDIManager.h"
 #include "support/LinkTestRig.h"

@@ -11,11 +11,11 @@
 //              7 a folder in place of a "SYS" file: its first byte picks which.
 // libFuzzer: -max_len=65536
 #include "fuzz/FuzzSupport.h"
-#include "support/StoresReset.h"
 #include "fuzz/VolumeInput.h"
+#include "support/StoresReset.h"
 
+#include "irs/LoadDisk.h"
 #include "stores/DiskModel.h"
-#include "stores/LoadDisk.h"
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "irs/ImportDisk.h"
 #include "irs/IRImportPlan.h"
-#include "stores/ImportDisk.h"
 #include "stores/StoresFixture.h"
 
 #include <deque>

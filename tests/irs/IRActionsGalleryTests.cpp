@@ -1,21 +1,21 @@
 // The IR file actions' alerts, prompts, dialogs and progress windows in both languages, for a
 // person to look at (build/<config>/gallery). Real windows: run under Xvfb.
 
-#include "app/DefaultLookAndFeel.h"
-#include "app/FileNameRule.h"
-#include "app/IRRenameWindow.h"
-#include "app/MVAlertWindowLookAndFeel.h"
+#include "core/FileNameRule.h"
 #include "irs/DeleteIRDisk.h"
 #include "irs/ExportDisk.h"
 #include "irs/ExportIRWindow.h"
+#include "irs/ImportDisk.h"
 #include "irs/IRActionAlerts.h"
 #include "irs/IRRenaming.h"
-#include "stores/ImportDisk.h"
 #include "stores/StoresFixture.h"
 #include "support/AlertText.h"
 #include "support/GallerySheet.h"
 #include "support/MessagePump.h"
 #include "support/RecordingIRPage.h"
+#include "ui/DefaultLookAndFeel.h"
+#include "ui/IRRenameWindow.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
 
 namespace
 {

@@ -4,14 +4,14 @@
 #include "IRActionsFixture.h"
 #include "IRPageFixture.h"
 
-#include "app/IRRenameWindow.h"
 #include "platform/VolumesRoot.h"
-#include "app/DefaultLookAndFeel.h"
 #include "stores/DeviceFiles.h"
 #include "support/AlertText.h"
 #include "support/FolderSnapshot.h"
 #include "support/GallerySheet.h"
 #include "support/ScriptedFileChooser.h"
+#include "ui/DefaultLookAndFeel.h"
+#include "ui/IRRenameWindow.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 // The IR export window and its progress window, in real windows: run under Xvfb (the test
 // command does; locally use xvfb-run). Skipped without a display.
 
-#include "app/MVAlertWindowLookAndFeel.h"
+#include "core/DeviceRoot.h"
 #include "irs/ExportIRWindow.h"
 #include "platform/VolumesRoot.h"
-#include "stores/DeviceRoot.h"
 #include "stores/StoresFixture.h"
 #include "support/AlertText.h"
 #include "support/MessagePump.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 
 #include "stores/StoresFixture.h"
 
-#include "app/ConstVar.h"
+#include "app/PedalVolumeWatcher.h"
+#include "core/ConstVar.h"
+#include "core/DeviceRoot.h"
+#include "irs/LoadDisk.h"
 #include "irs/MVDiskView.h"
-#include "stores/DeviceRoot.h"
-#include "stores/LoadDisk.h"
-#include "stores/PedalVolumeWatcher.h"
 #include "support/MessagePump.h"
 #include "support/TestAudioDevice.h"
 #include "support/UserInput.h"

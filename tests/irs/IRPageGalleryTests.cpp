@@ -2,8 +2,8 @@
 
 #include "irs/IRPageFixture.h"
 
-#include "app/DefaultLookAndFeel.h"
 #include "support/GallerySheet.h"
+#include "ui/DefaultLookAndFeel.h"
 
 TEST_F (IRPageTest, Gallery)
 {

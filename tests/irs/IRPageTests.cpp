@@ -1,7 +1,7 @@
 #include "irs/IRPageFixture.h"
 
-#include "stores/ConvolutionStage.h"
-#include "stores/IRCodecLock.h"
+#include "codec/ConvolutionStage.h"
+#include "codec/IRCodecLock.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "irs/IRPageFixture.h"
 
-#include "stores/IRCodecLock.h"
+#include "codec/IRCodecLock.h"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
 #include "LinkTestHelpers.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/DirectControlMessages.h"
 #include "link/FirmwareManager.h"
 #include "support/MessagePump.h"

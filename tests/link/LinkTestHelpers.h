@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/MIDIReciverListener.h"
 #include "link/MIDIManager.h"
+#include "link/MIDIReciverListener.h"
 #include "support/LinkTestRig.h"
 #include "support/SimulatedPedal.h"
 

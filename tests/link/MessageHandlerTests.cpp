@@ -1,6 +1,6 @@
 #include "LinkTestHelpers.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/ReceivedMsgHandle.h"
 
 namespace

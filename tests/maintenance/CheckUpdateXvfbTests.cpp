@@ -1,8 +1,8 @@
 // Real windows: run under Xvfb (the test command does). Skipped without a display.
 
 #include "maintenance/CheckUpdate.h"
-#include "maintenance/MVSoftwareView.h"
 #include "maintenance/MaintenancePagesFixture.h"
+#include "maintenance/MVSoftwareView.h"
 
 namespace
 {

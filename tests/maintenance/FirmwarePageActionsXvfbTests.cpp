@@ -2,8 +2,8 @@
 // Real windows: run under Xvfb (the test command does). Skipped without a display.
 
 #include "maintenance/DeviceBackup.h"
-#include "maintenance/MVFirmwareView.h"
 #include "maintenance/MaintenancePagesFixture.h"
+#include "maintenance/MVFirmwareView.h"
 #include "support/FolderSnapshot.h"
 #include "support/UserInput.h"
 

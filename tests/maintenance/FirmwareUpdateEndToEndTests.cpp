@@ -1,6 +1,6 @@
 #include "FirmwareUpdateTestRig.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/FirmwareManager.h"
 #include "link/MIDIManager.h"
 #include "support/RecordingUpdateListener.h"

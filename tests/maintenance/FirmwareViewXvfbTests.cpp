@@ -1,10 +1,10 @@
 // Real windows: run under Xvfb (the test command does). Skipped without a display.
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/FirmwareManager.h"
 #include "link/MIDIManager.h"
-#include "maintenance/MVFirmwareView.h"
 #include "maintenance/MaintenanceFolders.h"
+#include "maintenance/MVFirmwareView.h"
 #include "maintenance/VersionsManager.h"
 #include "support/AlertText.h"
 #include "support/FirmwareFileBuilder.h"

@@ -1,8 +1,8 @@
 // Gallery sheets of the maintenance pages, their alerts and their progress windows, in English
 // and Chinese. Windows need a display: run under Xvfb.
 
-#include "app/ConstVar.h"
-#include "app/DefaultLookAndFeel.h"
+#include "core/ConstVar.h"
+#include "link/FirmwareManager.h"
 #include "maintenance/CheckUpdate.h"
 #include "maintenance/DownloadFileWindow.h"
 #include "maintenance/FactoryResetProgressWindow.h"
@@ -11,12 +11,12 @@
 #include "maintenance/MVSoftwareView.h"
 #include "maintenance/SaveBackupProgressWindow.h"
 #include "maintenance/VersionsManager.h"
-#include "link/FirmwareManager.h"
 #include "support/FirmwareFileBuilder.h"
 #include "support/GallerySheet.h"
 #include "support/LinkTestRig.h"
-#include "support/TemporaryFolder.h"
 #include "support/MessagePump.h"
+#include "support/TemporaryFolder.h"
+#include "ui/DefaultLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/AppConstants.h"
-#include "app/AppProperties.h"
-#include "app/MVAlertWindowLookAndFeel.h"
-#include "app/QuitRequest.h"
+#include "core/AppConstants.h"
+#include "core/AppProperties.h"
+#include "core/QuitRequest.h"
 #include "maintenance/FreeSpace.h"
 #include "maintenance/MaintenanceFolders.h"
 #include "maintenance/VersionReply.h"
@@ -14,6 +13,7 @@
 #include "support/MessagePump.h"
 #include "support/PedalVolume.h"
 #include "support/StoresReset.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The update check against a local web server on 127.0.0.1.
 
-#include "app/AppConstants.h"
-#include "app/AppProperties.h"
+#include "core/AppConstants.h"
+#include "core/AppProperties.h"
 #include "maintenance/UpdateCheckRunner.h"
 #include "maintenance/VersionReply.h"
 #include "maintenance/VersionsManager.h"

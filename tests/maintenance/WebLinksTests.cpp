@@ -1,5 +1,5 @@
-#include "app/AppConstants.h"
-#include "app/AppProperties.h"
+#include "core/AppConstants.h"
+#include "core/AppProperties.h"
 #include "maintenance/WebLinkButton.h"
 #include "maintenance/WebLinks.h"
 #include "support/MessagePump.h"

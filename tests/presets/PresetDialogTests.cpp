@@ -1,11 +1,11 @@
 // The import dialog and the export chooser, headless: driven through their tick boxes,
 // "All Select" and their action buttons, as laid out in a 420 × 459 window.
 
-#include "presets/MVExportIR.h"
 #include "presets/MVImportPreset.h"
 #include "presets/PresetTransfer.h"
 #include "stores/StoresFixture.h"
 #include "support/MessagePump.h"
+#include "ui/MVExportIR.h"
 
 #include <cstring>
 
@@ -268,9 +268,9 @@ TEST_F (PresetDialogTest, RowsShowNumbersAndTheNamesOfTheSlotsTheirPositionsShow
         EXPECT_EQ (TickListDialog::rowNumberText (row), text);
 
     // Position r shows slot 199 − r here.
-    EXPECT_EQ (PresetTransfer::presetNameAt (0), "Slot 199");
-    EXPECT_EQ (PresetTransfer::presetNameAt (196), "Caf Noir");
-    EXPECT_EQ (PresetTransfer::presetNameAt (195), "");
+    EXPECT_EQ (PresetModel::getInstance()->presetNameAt (0), "Slot 199");
+    EXPECT_EQ (PresetModel::getInstance()->presetNameAt (196), "Caf Noir");
+    EXPECT_EQ (PresetModel::getInstance()->presetNameAt (195), "");
 
     // An empty name paints only the number: the row looks as one painted with no name at all.
     MVImportPreset dialog (someFiles (1));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "presets/MVPresetTreeView.h"
 #include "presets/MVPresetView.h"
 #include "stores/StoresFixture.h"

@@ -3,10 +3,10 @@
 
 #include "presets/PresetPageFixture.h"
 
-#include "app/DefaultLookAndFeel.h"
 #include "presets/PresetRowActions.h"
 #include "support/GallerySheet.h"
 #include "support/UserInput.h"
+#include "ui/DefaultLookAndFeel.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "presets/PresetPageFixture.h"
 
-#include "app/PageCommands.h"
+#include "core/PageCommands.h"
 #include "presets/MVPreviewCell.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The page's "Import Preset" and "Export Preset" roads in real windows, from the button click
 // to the progress window's end: run under Xvfb (the test command does). Skipped without a display.
 
-#include "app/PageCommands.h"
+#include "core/PageCommands.h"
 #include "presets/ExportPresetWindow.h"
 #include "presets/ImportPresetWindow.h"
 #include "presets/PresetPageFixture.h"

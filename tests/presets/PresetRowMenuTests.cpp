@@ -3,12 +3,12 @@
 
 #include "presets/PresetPageFixture.h"
 
-#include "app/IRRenameWindow.h"
 #include "presets/DeletePresetWindow.h"
 #include "presets/MVPreviewCell.h"
 #include "presets/PresetRowActions.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TemporaryFolder.h"
+#include "ui/IRRenameWindow.h"
 
 #include <cstring>
 

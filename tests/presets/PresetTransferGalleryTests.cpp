@@ -2,14 +2,14 @@
 // import's and export's progress windows and alerts, in English and Chinese. The alerts and
 // progress windows need a display: run under Xvfb.
 
-#include "app/ConstVar.h"
-#include "app/DefaultLookAndFeel.h"
-#include "presets/MVExportIR.h"
+#include "core/ConstVar.h"
 #include "presets/MVImportPreset.h"
 #include "presets/PresetProgressWindows.h"
 #include "stores/StoresFixture.h"
 #include "support/GallerySheet.h"
 #include "support/MessagePump.h"
+#include "ui/DefaultLookAndFeel.h"
+#include "ui/MVExportIR.h"
 
 namespace
 {

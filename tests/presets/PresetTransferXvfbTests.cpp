@@ -1,15 +1,15 @@
 // The import and export windows and their progress windows, in real windows: run under Xvfb
 // (the test command does; locally use xvfb-run). Skipped without a display.
 
-#include "app/MVAlertWindowLookAndFeel.h"
-#include "app/PageCommands.h"
+#include "core/DeviceRoot.h"
+#include "core/PageCommands.h"
+#include "platform/VolumesRoot.h"
 #include "presets/ExportPresetWindow.h"
 #include "presets/ImportPresetWindow.h"
-#include "platform/VolumesRoot.h"
-#include "stores/DeviceRoot.h"
 #include "stores/StoresFixture.h"
 #include "support/AlertText.h"
 #include "support/MessagePump.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "stores/StoresFixture.h"
 
+#include "codec/HrirHeader.h"
 #include "platform/UserFolders.h"
-#include "stores/HrirHeader.h"
 
 #include <cstring>
 

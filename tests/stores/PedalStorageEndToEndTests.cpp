@@ -1,10 +1,10 @@
 #include "stores/StoresFixture.h"
 
+#include "app/PedalVolumeWatcher.h"
+#include "core/DeviceRoot.h"
+#include "irs/LoadDisk.h"
 #include "link/MIDIManager.h"
 #include "link/MIDIUSBFsm.h"
-#include "stores/DeviceRoot.h"
-#include "stores/LoadDisk.h"
-#include "stores/PedalVolumeWatcher.h"
 #include "support/LinkTestRig.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedPedalStorage.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
+#include "irs/LoadDisk.h"
 #include "stores/DeviceFiles.h"
 #include "stores/DiskModel.h"
-#include "stores/LoadDisk.h"
 #include "stores/PresetModel.h"
 #include "support/PedalVolume.h"
 #include "support/StoresReset.h"

@@ -1,10 +1,10 @@
 #include "stores/StoresFixture.h"
 
-#include "stores/DeviceRoot.h"
-#include "stores/LoadDisk.h"
-#include "stores/PedalVolumeWatcher.h"
-#include "stores/StoreWorkGate.h"
+#include "app/PedalVolumeWatcher.h"
+#include "core/DeviceRoot.h"
+#include "irs/LoadDisk.h"
 #include "platform/VolumesRoot.h"
+#include "stores/StoreWorkGate.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "support/GallerySheet.h"
 #include "support/MessagePump.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "resources/Translations.h"
 
 juce::File galleryFolder()

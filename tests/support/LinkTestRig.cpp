@@ -1,6 +1,6 @@
 #include "support/LinkTestRig.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "link/CPackTrans.h"
 #include "link/FirmwareManager.h"
 #include "link/MIDIManager.h"

@@ -1,9 +1,9 @@
 #include "support/PedalVolume.h"
 
+#include "codec/HrirHeader.h"
+#include "codec/IREncoder.h"
+#include "core/DeviceRoot.h"
 #include "stores/DeviceFiles.h"
-#include "stores/DeviceRoot.h"
-#include "stores/HrirHeader.h"
-#include "stores/IREncoder.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "irs/DeleteIRDisk.h"
-#include "stores/ImportDisk.h"
+#include "irs/ImportDisk.h"
 
 /** Stands in for the IR page under the import's and the delete's completions: records what
     they ask of the page, in order ("list", "space", "preview", "replaced:<row>",

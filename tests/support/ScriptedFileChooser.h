@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FileChooserSeam.h"
+#include "ui/FileChooserSeam.h"
 
 #include <deque>
 #include <vector>

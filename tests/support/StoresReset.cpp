@@ -1,6 +1,6 @@
 #include "support/StoresReset.h"
 
-#include "app/ConstVar.h"
+#include "core/ConstVar.h"
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
 

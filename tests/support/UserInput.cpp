@@ -1,7 +1,7 @@
 #include "support/UserInput.h"
 
-#include "app/MVAlertWindowLookAndFeel.h"
 #include "support/MessagePump.h"
+#include "ui/MVAlertWindowLookAndFeel.h"
 
 namespace userInput
 {

@@ -1,0 +1,464 @@
+#include "irs/ImportDisk.h"
+
+#include "codec/HrirCodec.h"
+#include "codec/IREncoder.h"
+#include "codec/IRResampler.h"
+#include "core/DeviceRoot.h"
+#include "stores/DeviceFiles.h"
+#include "stores/DiskModel.h"
+#include "stores/PresetModel.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+    const char* const importFailed = "Import failed, please try again!";
+    const char* const fileImportFailed = "File import failed.";
+    const char* const copyFailed = "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.";
+
+    // Adds the time until it goes out of scope to one step's total, when the job is timed.
+    class StepTimer
+    {
+    public:
+        StepTimer (IRImportStepTimes* times, double IRImportStepTimes::* step)
+            : total (times != nullptr ? &(times->*step) : nullptr),
+              start (total != nullptr ? juce::Time::getHighResolutionTicks() : 0)
+        {
+        }
+
+        ~StepTimer()
+        {
+            if (total != nullptr)
+                *total += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        }
+
+    private:
+        double* total;
+        juce::int64 start;
+
+        JUCE_DECLARE_NON_COPYABLE (StepTimer)
+    };
+
+    juce::String makeScratchName()
+    {
+        static std::mutex lock;
+        static juce::Random random;
+        const std::lock_guard<std::mutex> guard (lock);
+        return "Temporary_" + juce::String::toHexString ((int) random.nextInt()) + ".wav";
+    }
+
+    /** Sample data as stored in a float WAV file, read without a WAV reader. */
+    struct RawWav
+    {
+        int channels = 0;
+        int frames = 0;
+        std::vector<float> samples;
+    };
+
+    // Reads the channel count and the float samples of a WAV file, padding to the minimum IR
+    // length. A data chunk that claims more than the file holds is read as far as it goes.
+    bool readRawWav (const juce::File& file, RawWav& wav)
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk() || ! in.setPosition (12))
+            return false;
+
+        const auto fileSize = in.getTotalLength();
+        int channels = -1;
+
+        for (;;)
+        {
+            char header[8];
+
+            if (in.read (header, 8) != 8)
+                return false;
+
+            const auto size = (juce::int64) juce::ByteOrder::littleEndianInt (header + 4);
+            const auto bodyStart = in.getPosition();
+            const auto next = bodyStart + size + (size & 1);
+
+            if (channels < 0 && std::memcmp (header, "fmt", 3) == 0)
+            {
+                char body[4] = {};
+
+                if (size < 4 || in.read (body, 4) != 4)
+                    return false;
+
+                channels = (int) juce::ByteOrder::littleEndianShort (body + 2);
+            }
+            else if (channels >= 0 && std::memcmp (header, "dat", 3) == 0)
+            {
+                if (channels != 1 && channels != 2)
+                    return false;
+
+                const auto dataBytes = juce::jmin (size, fileSize - bodyStart);
+                const auto storedFrames = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max() / 2,
+                                                            dataBytes / 4 / channels);
+                wav.channels = channels;
+                wav.frames = juce::jmax (storedFrames, irMinimumFrames);
+                wav.samples.assign ((size_t) wav.frames * (size_t) channels, 0.0f);
+
+                const auto toRead = (size_t) storedFrames * (size_t) channels;
+                const auto got = in.read (wav.samples.data(), (int) (toRead * sizeof (float)));
+
+                if (got < 0)
+                    return false;
+
+                for (size_t i = 0; i < toRead; ++i)
+                    wav.samples[i] = juce::ByteOrder::swapIfBigEndian (wav.samples[i]);
+
+                return true;
+            }
+
+            if (next > fileSize || ! in.setPosition (next))
+                return false;
+        }
+    }
+
+    // Converts a source that the pedal cannot take as it is into a 48 kHz float scratch WAV.
+    bool convertToScratchWav (juce::AudioFormatReader& reader, const juce::File& scratch, IRImportStepTimes* times)
+    {
+        const auto channels = (int) juce::jmin (2u, reader.numChannels);
+        const auto limit = reader.numChannels == 1 ? 20.0 : 10.0;
+        const auto frames = (int) juce::jmin (reader.lengthInSamples, (juce::int64) (reader.sampleRate * limit));
+        const auto outFrames = getResampledLength (frames, reader.sampleRate);
+
+        juce::AudioBuffer<float> resampled;
+
+        {
+            juce::AudioBuffer<float> source;
+
+            {
+                const StepTimer timer (times, &IRImportStepTimes::readSource);
+                source.setSize (channels, juce::jmax (1, frames));
+                source.clear();
+
+                if (frames > 0 && ! reader.read (&source, 0, frames, 0, true, channels > 1))
+                    return false;
+            }
+
+            const StepTimer timer (times, &IRImportStepTimes::resample);
+            resampled.setSize (channels, juce::jmax (1, outFrames));
+            resampled.clear();
+
+            for (int c = 0; c < channels; ++c)
+                if (outFrames > 0 && ! resampleChannelTo48k (source.getReadPointer (c), frames, reader.sampleRate,
+                                                             resampled.getWritePointer (c), outFrames))
+                    return false;
+        }
+
+        const StepTimer timer (times, &IRImportStepTimes::scratchWav);
+        scratch.deleteFile();
+
+        if (! scratch.create().wasOk())
+            return false;
+
+        auto stream = std::make_unique<juce::FileOutputStream> (scratch, 32768);
+
+        if (! stream->openedOk())
+            return false;
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 48000.0, (unsigned int) channels,
+                                                                                32, {}, 0));
+        if (writer == nullptr)
+            return false;
+
+        stream.release();   // the writer owns it now
+
+        const auto written = writer->writeFromAudioSampleBuffer (resampled, 0, outFrames);
+        writer.reset();
+        return written && scratch.existsAsFile();
+    }
+
+    // The files a pair replaces go once its new IR is whole on the pedal. Names are compared
+    // ignoring case: on the pedal's volume "hall.hrir" is the file just written as "Hall.hrir".
+    void removeReplacedFiles (const IRImportJob& job, int pair)
+    {
+        if (! juce::isPositiveAndBelow (pair, job.replacedFiles.size()))
+            return;
+
+        const auto destination = job.currentDestination.getFullPathName();
+
+        for (const auto& path : job.replacedFiles.getReference (pair))
+            if (path.isNotEmpty() && path.toLowerCase() != destination.toLowerCase())
+                DeviceFiles::deleteFile (juce::File (path));
+    }
+}
+
+//==============================================================================
+ImportDisk::ImportDisk (const juce::StringArray& sourcePaths, const juce::StringArray& destinationPaths,
+                        IRImportClient& page, int replace, std::unique_ptr<juce::LookAndFeel> look)
+    : StoreProgressWindow (std::move (look)),
+      irPage (page)
+{
+    sources = sourcePaths;
+    destinations = destinationPaths;
+    replaceIndex = replace;
+    ok = false;
+    IRImportJob::message = TRANS (importFailed);
+}
+
+ImportDisk::~ImportDisk()
+{
+    stopThread (10000);
+}
+
+//==============================================================================
+void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double)>& setProgress)
+{
+    const auto progress = [&] (double value) { if (setProgress) setProgress (value); };
+
+    if (job.message.isEmpty())
+        job.message = TRANS (importFailed);
+
+    const auto fail = [&job] (const juce::String& newMessage)
+    {
+        job.ok = false;
+        job.failedName = job.currentSource.getFileName();
+
+        if (newMessage.isNotEmpty())
+            job.message = newMessage;
+    };
+
+    int pair = 0;
+
+    // Every IR reaches the pedal through one synced, checked replacement: a short or failed
+    // write on a nearly full pedal fails the file and leaves any IR already at the destination.
+    const auto install = [&job, &fail, &pair] (const void* data, size_t numBytes)
+    {
+        bool written = false;
+
+        {
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::install);
+            const juce::File root (getDeviceRootPath());
+            written = root.isDirectory() && DeviceFiles::replaceWhole (job.currentDestination, data, numBytes);
+        }
+
+        if (! written)
+        {
+            fail (TRANS (copyFailed));
+            return false;
+        }
+
+        job.ok = true;
+        removeReplacedFiles (job, pair);
+
+        if (job.replaceIndex == -1 && juce::FileInputStream (job.currentDestination).openedOk())
+        {
+            {
+                const StepTimer timer (job.stepTimes, &IRImportStepTimes::listEntry);
+                DiskModel::getInstance()->addIR (job.currentDestination);
+            }
+
+            // The IR is on the pedal, but presets that name it are not linked until the bank
+            // is saved: a failed save is this file's write failure.
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::relink);
+
+            if (! PresetModel::getInstance()->relinkPresetsToIR (job.currentDestination))
+            {
+                fail (TRANS (copyFailed));
+                return false;
+            }
+        }
+
+        return true;
+    };
+
+    progress (-1.0);
+    const auto n = job.sources.size();
+
+    for (int i = 0; i < n; ++i)
+    {
+        pair = i;
+        progress ((double) i / (double) n);
+        job.currentSource = juce::File (job.sources[i]);
+        job.currentDestination = juce::File (job.destinations[i]);
+
+        const auto sourcePath = job.currentSource.getFullPathName();
+
+        if (job.currentSource.getFileExtension().equalsIgnoreCase (".hrir"))
+        {
+            // The copy keeps the source's id, so its preview is the destination's.
+            int32_t sourceId = 0;
+            DiskModel::readIRId (job.currentSource, sourceId);
+            const auto preview = DiskModel::getPreviewFile (sourceId, job.currentDestination.getFileNameWithoutExtension());
+            preview.getParentDirectory().createDirectory();
+
+            if (hrirToWav (sourcePath.toRawUTF8(), preview.getFullPathName().toRawUTF8()) != 0)
+            {
+                std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+                fail ({});
+                return;
+            }
+
+            juce::MemoryBlock data;
+
+            if (! job.currentSource.loadFileAsData (data))
+            {
+                std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+                fail ({});
+                return;
+            }
+
+            if (! install (data.getData(), data.getSize()))
+                return;
+
+            continue;
+        }
+
+        // A WAV file: used as it is when the pedal can take it, converted otherwise.
+        juce::File rawFile = job.currentSource;
+        juce::File scratch;
+
+        {
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (job.currentSource.createInputStream().release(), true));
+
+            if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
+            {
+                fail ({});
+                return;
+            }
+
+            const auto seconds = (double) reader->lengthInSamples / reader->sampleRate;
+            const auto usable = reader->sampleRate == 48000.0 && reader->usesFloatingPointData && reader->bitsPerSample == 32
+                                 && ((reader->numChannels == 1 && seconds <= 20.0) || (reader->numChannels == 2 && seconds <= 10.0));
+
+            if (! usable)
+            {
+                scratch = job.scratchFolder.getChildFile (makeScratchName());
+
+                if (! convertToScratchWav (*reader, scratch, job.stepTimes))
+                {
+                    scratch.deleteFile();
+                    fail ({});
+                    return;
+                }
+
+                rawFile = scratch;
+            }
+        }
+
+        RawWav wav;
+        bool readOk = false;
+
+        {
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::rawRead);
+            readOk = readRawWav (rawFile, wav);
+            scratch.deleteFile();
+        }
+
+        if (! readOk)
+        {
+            std::printf ("can't open read file %s\n", rawFile.getFullPathName().toRawUTF8());
+            fail (TRANS (fileImportFailed));
+            return;
+        }
+
+        // The IR is encoded in memory and installed from there: nothing is written beside the
+        // source, so a user's own ".hrir" next to it is never touched.
+        juce::MemoryBlock image;
+
+        {
+            PreparedIR ir;
+            juce::String error;
+            bool prepared = false;
+
+            {
+                const StepTimer timer (job.stepTimes, &IRImportStepTimes::trimAndNormalise);
+                prepared = prepareIR (wav.samples.data(), wav.frames, wav.channels, ir, error);
+            }
+
+            if (! prepared)
+            {
+                fail (error);
+                return;
+            }
+
+            wav = {};
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::encode);
+            encodePreparedIR (ir, image);
+        }
+
+        if (! install (image.getData(), image.getSize()))
+            return;
+    }
+}
+
+void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
+{
+    auto* disk = DiskModel::getInstance();
+
+    const auto findEntry = [disk] (const juce::String& path)
+    {
+        for (int i = 0; i < disk->irList.size(); ++i)
+            if (disk->irList.getReference (i).path == path)
+                return i;
+
+        return -1;
+    };
+
+    // The list may have been rebuilt while the import ran: the row is the entry that still
+    // names the replaced file.
+    auto row = job.replaceIndex;
+
+    if (row != -1 && job.replacedRowPath.isNotEmpty())
+        row = findEntry (job.replacedRowPath);
+
+    int replacedRow = -1;
+
+    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (row, disk->irList.size()))
+    {
+        const auto file = job.currentDestination;
+        IRInfo entry;
+
+        if (! DiskModel::makeEntryFromPreview (file, entry))
+        {
+            entry.path = file.getFullPathName();
+            entry.name = file.getFileNameWithoutExtension();
+        }
+
+        disk->setIR (row, entry);
+        disk->removeDuplicateIRs (entry.id, row, file.getFullPathName());
+
+        // The presets on the pedal keep the old name unless the bank is saved: that is the
+        // file's write failure, not a success.
+        if (! PresetModel::getInstance()->relinkPresetsToIR (file))
+        {
+            job.ok = false;
+            job.failedName = job.currentSource.getFileName();
+            job.message = TRANS (copyFailed);
+        }
+
+        replacedRow = findEntry (file.getFullPathName());
+    }
+
+    page.refreshIRList();
+
+    if (replacedRow != -1)
+        page.showReplacedIR (replacedRow);
+
+    page.refreshVolumeSpace();
+    page.showImportResult (TRANS ("Import IR"),
+                           job.ok ? TRANS ("Import success!") : job.failedName + "\n" + job.message,
+                           TRANS ("OK"));
+}
+
+//==============================================================================
+void ImportDisk::run()
+{
+    importFiles (*this, [this] (double value) { setProgress (value); });
+    endStoreWork();
+}
+
+void ImportDisk::threadComplete (bool)
+{
+    finishImport (*this, irPage);
+    delete this;
+}

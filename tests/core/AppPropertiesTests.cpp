@@ -1,0 +1,124 @@
+#include "core/AppConstants.h"
+#include "core/AppProperties.h"
+#include "platform/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Every case starts from no settings file and a closed store.
+    struct SettingsStore : public ::testing::Test
+    {
+        SettingsStore()           { reset(); }
+        ~SettingsStore() override { reset(); }
+
+        static void reset()
+        {
+            AppProperties::closeSharedStore();
+            AppProperties::getSettingsFile().deleteFile();
+        }
+
+        static std::unique_ptr<juce::XmlElement> readFile()
+        {
+            return juce::parseXML (AppProperties::getSettingsFile());
+        }
+
+        static juce::String valueInFile (const juce::String& key)
+        {
+            if (auto xml = readFile())
+                for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+                    if (e->getStringAttribute ("name") == key)
+                        return e->getStringAttribute ("val");
+
+            return {};
+        }
+    };
+}
+
+TEST_F (SettingsStore, TheFileIsAmberTraceDotSettingsInThePreferencesFolder)
+{
+    EXPECT_EQ (AppProperties::getSettingsFile(),
+               platform::getPreferencesFolder().getChildFile ("AmberTrace.settings"));
+
+    const auto options = AppProperties::getOptions();
+    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
+    EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+}
+
+TEST_F (SettingsStore, AnOlderUserSavingLaterKeepsAKeyWrittenThroughAnother)
+{
+    // The main component's object is opened at start and lives for the whole run.
+    auto a = createAppProperties();
+    a->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, LANGUAGE_CN);
+
+    {
+        auto b = createAppProperties();
+        b->getUserSettings()->setValue (SETTINGS_KEY_FIRMWARE_DIR, "/home/user/fw.bin");
+        EXPECT_TRUE (b->saveIfNeeded());
+    }
+
+    a->getUserSettings()->setValue (SETTINGS_KEY_DISK_TIPS, 1);
+    EXPECT_TRUE (a->saveIfNeeded());
+
+    EXPECT_EQ (valueInFile (SETTINGS_KEY_LANGUAGE), "cn");
+    EXPECT_EQ (valueInFile (SETTINGS_KEY_FIRMWARE_DIR), "/home/user/fw.bin");
+    EXPECT_EQ (valueInFile (SETTINGS_KEY_DISK_TIPS), "1");
+    EXPECT_EQ (a->getUserSettings()->getValue (SETTINGS_KEY_FIRMWARE_DIR), "/home/user/fw.bin");
+}
+
+TEST_F (SettingsStore, LettingGoOfAnAccessObjectWritesItsChanges)
+{
+    {
+        auto temporary = createAppProperties();
+        temporary->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, "1");
+    }
+
+    EXPECT_EQ (valueInFile (SETTINGS_KEY_FONT_SIZE), "1");
+}
+
+TEST_F (SettingsStore, ClosingTheStoreFlushesAndTheNextUserReadsTheFile)
+{
+    createAppProperties()->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, LANGUAGE_EN);
+    AppProperties::closeSharedStore();
+
+    EXPECT_EQ (createAppProperties()->getUserSettings()->getValue (SETTINGS_KEY_LANGUAGE), "en");
+}
+
+TEST_F (SettingsStore, AMissingOrUnreadableFileGivesEmptyValues)
+{
+    const auto file = AppProperties::getSettingsFile();
+
+    const struct { const char* what; std::function<void()> make; } cases[] = {
+        { "missing",         [&] { file.deleteFile(); } },
+        { "not XML",         [&] { file.getParentDirectory().createDirectory(); file.replaceWithText ("\x01\x02 garbage <<"); } },
+        { "truncated XML",   [&] { file.replaceWithText ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Language\" val=\"cn\""); } },
+        { "a folder",        [&] { file.deleteFile(); file.createDirectory(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        AppProperties::closeSharedStore();
+        c.make();
+
+        auto settings = createAppProperties();
+        EXPECT_EQ (settings->getUserSettings()->getValue (SETTINGS_KEY_LANGUAGE), juce::String());
+        EXPECT_EQ (settings->getUserSettings()->getValue (SETTINGS_KEY_FONT_SIZE), juce::String());
+        EXPECT_FALSE (settings->getUserSettings()->containsKey (SETTINGS_KEY_DISK_TIPS));
+
+        settings.reset();
+        AppProperties::closeSharedStore();
+        file.deleteRecursively();
+    }
+}
+
+TEST_F (SettingsStore, AMissingSettingsFolderIsCreatedOnSave)
+{
+    platform::getPreferencesFolder().deleteRecursively();
+
+    auto settings = createAppProperties();
+    settings->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, LANGUAGE_CN);
+    EXPECT_TRUE (settings->saveIfNeeded());
+    EXPECT_TRUE (AppProperties::getSettingsFile().existsAsFile());
+}

@@ -1,0 +1,396 @@
+#include "stores/StoresFixture.h"
+
+#include "codec/HrirHeader.h"
+#include "codec/IREncoder.h"
+#include "irs/ImportDisk.h"
+#include "support/RecordingIRPage.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    // juce::MemoryBlock's comparison hands memcmp a null pointer when both blocks are empty.
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
+    }
+
+    // A decaying noise burst after a short silence, written as a WAV file.
+    juce::File writeWav (const juce::File& file, double rate, int channels, double seconds, int bits,
+                         std::function<float (int frame, int channel)> sample = {})
+    {
+        const auto frames = (int) (rate * seconds);
+        juce::AudioBuffer<float> buffer (channels, frames);
+        juce::Random random (42);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frames; ++i)
+                buffer.setSample (c, i, sample ? sample (i, c)
+                                               : (i < 100 ? 0.0f : 0.5f * std::exp (-5.0f * (float) i / (float) rate)
+                                                                     * (random.nextFloat() * 2.0f - 1.0f)));
+
+        file.deleteFile();
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), rate,
+                                                                                (unsigned int) channels, bits, {}, 0));
+        writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+        return file;
+    }
+
+    HrirHeader headerOf (const juce::File& file)
+    {
+        HrirHeader header;
+        readHrirHeader (file, header);
+        return header;
+    }
+}
+
+class ImportDiskTest : public StoresTest
+{
+protected:
+    void SetUp() override
+    {
+        StoresTest::SetUp();
+        listVolumeIRs();
+        presets().loadPresetFiles();   // an empty pedal: saves allowed
+        job.scratchFolder = scratch.getFile();
+    }
+
+    void add (const juce::File& source)
+    {
+        job.sources.add (source.getFullPathName());
+        job.destinations.add (volume->getIRFolder().getChildFile (source.getFileNameWithoutExtension() + ".hrir").getFullPathName());
+    }
+
+    juce::File installed (const juce::String& name) const   { return volume->getIRFolder().getChildFile (name + ".hrir"); }
+
+    TemporaryFolder sources, scratch;
+    IRImportJob job;
+};
+
+TEST_F (ImportDiskTest, WavFilesAreUsedOrConvertedAsThePedalNeeds)
+{
+    struct Case { const char* name; double rate; int channels; double seconds; int bits; int tailPartitions; int channelsOut; };
+    const Case cases[] = {
+        { "FloatMono",      48000, 1, 20.0, 32, 56, 1 },   // used unchanged: 960000 frames, stage 3 keeps 917504
+        { "FloatStereo",    48000, 2,  2.0, 32,  4, 2 },   // 96000 frames
+        { "CD",             44100, 2, 12.0, 16, 28, 2 },   // cut to 10 s, resampled to 480000 frames
+        { "Studio24",       48000, 1,  2.0, 24,  4, 1 },   // 24-bit is converted although the rate fits
+        { "TooLongMono",    48000, 1, 21.0, 32, 56, 1 },   // cut to 20 s
+        { "Surround",       44100, 3,  1.0, 24,  3, 2 },   // the first two channels; padded to 66536 frames
+    };
+
+    for (const auto& c : cases)
+        add (writeWav (sources.getFile().getChildFile (juce::String (c.name) + ".wav"), c.rate, c.channels, c.seconds, c.bits));
+
+    ImportDisk::importFiles (job);
+    ASSERT_TRUE (job.ok) << job.failedName << " " << job.message;
+
+    for (const auto& c : cases)
+    {
+        const auto header = headerOf (installed (c.name));
+        EXPECT_EQ (header.channels, c.channelsOut) << c.name;
+        EXPECT_EQ (header.tailPartitions, c.tailPartitions) << c.name;
+        EXPECT_EQ (installed (c.name).getSize(), header.getAnnouncedFileSize()) << c.name;
+    }
+
+    EXPECT_EQ (disk().irList.size(), (int) std::size (cases));
+    EXPECT_TRUE (scratch.getFile().findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+}
+
+TEST_F (ImportDiskTest, AnAcceptedFileIsEncodedFromItsOwnSamples)
+{
+    const auto source = writeWav (sources.getFile().getChildFile ("Plate.wav"), 48000, 2, 1.5, 32);
+    add (source);
+    ImportDisk::importFiles (job);
+    ASSERT_TRUE (job.ok);
+
+    // The same samples encoded directly give the same spectra (the header's id and filler differ).
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (source.createInputStream().release(), true));
+    juce::AudioBuffer<float> buffer (2, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    std::vector<float> interleaved;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            interleaved.push_back (buffer.getSample (c, i));
+
+    juce::MemoryBlock expected, actual;
+    juce::String error;
+    ASSERT_TRUE (encodeIRImage (interleaved.data(), buffer.getNumSamples(), 2, expected, error));
+    installed ("Plate").loadFileAsData (actual);
+    ASSERT_EQ (actual.getSize(), expected.getSize());
+    EXPECT_EQ (std::memcmp (static_cast<char*> (actual.getData()) + 4, static_cast<char*> (expected.getData()) + 4, 20), 0);
+    EXPECT_EQ (std::memcmp (static_cast<char*> (actual.getData()) + 256, static_cast<char*> (expected.getData()) + 256,
+                            actual.getSize() - 256), 0);
+}
+
+TEST_F (ImportDiskTest, TheFirstFailureStopsTheBatch)
+{
+    add (writeWav (sources.getFile().getChildFile ("One.wav"), 48000, 1, 1.0, 32));
+    const auto bad = sources.getFile().getChildFile ("Two.wav");
+    bad.replaceWithText ("not a wave file");
+    add (bad);
+    add (writeWav (sources.getFile().getChildFile ("Three.wav"), 48000, 1, 1.0, 32));
+
+    ImportDisk::importFiles (job);
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (job.failedName, "Two.wav");
+    EXPECT_EQ (job.message, "Import failed, please try again!");
+    EXPECT_TRUE (installed ("One").existsAsFile());
+    EXPECT_FALSE (installed ("Three").exists());
+    EXPECT_EQ (disk().irList.size(), 1);
+}
+
+TEST_F (ImportDiskTest, AUsersOwnHrirBesideTheSourceSurvives)
+{
+    add (writeWav (sources.getFile().getChildFile ("Room.wav"), 44100, 1, 1.0, 24));
+    const auto own = sources.getFile().getChildFile ("Room.hrir");
+    own.replaceWithText ("my own IR");
+
+    ImportDisk::importFiles (job);
+    ASSERT_TRUE (job.ok);
+    EXPECT_EQ (own.loadFileAsString(), "my own IR");
+    EXPECT_TRUE (installed ("Room").existsAsFile());
+}
+
+TEST_F (ImportDiskTest, SamplesThatCannotMakeAnIRFailWithAMessage)
+{
+    struct Case { const char* name; std::function<float (int, int)> sample; };
+    const Case cases[] = {
+        { "Silent", [] (int, int) { return 0.0f; } },
+        { "NotANumber", [] (int i, int) { return i == 5000 ? std::nanf ("") : 0.1f; } },
+        { "Infinite", [] (int i, int) { return i == 7 ? std::numeric_limits<float>::infinity() : 0.1f; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        job = {};
+        job.scratchFolder = scratch.getFile();
+        add (writeWav (sources.getFile().getChildFile (juce::String (c.name) + ".wav"), 48000, 1, 0.5, 32, c.sample));
+
+        ImportDisk::importFiles (job);
+        EXPECT_FALSE (job.ok) << c.name;
+        EXPECT_EQ (job.failedName, juce::String (c.name) + ".wav");
+        EXPECT_NE (job.message, "Import failed, please try again!") << c.name;
+        EXPECT_FALSE (installed (c.name).exists()) << c.name;
+    }
+}
+
+TEST_F (ImportDiskTest, ADataChunkLongerThanTheFileIsReadAsFarAsItGoes)
+{
+    const auto source = writeWav (sources.getFile().getChildFile ("Cut.wav"), 48000, 1, 1.0, 32);
+    juce::MemoryBlock data;
+    source.loadFileAsData (data);
+    auto* bytes = static_cast<char*> (data.getData());
+    size_t dataChunk = 12;
+    while (dataChunk + 8 < data.getSize() && std::memcmp (bytes + dataChunk, "data", 4) != 0)
+        dataChunk += 8 + juce::ByteOrder::littleEndianInt (bytes + dataChunk + 4);
+    ASSERT_LT (dataChunk + 8, data.getSize());
+    const auto size = juce::ByteOrder::littleEndianInt (bytes + dataChunk + 4) + 4000;
+    const auto stored = juce::ByteOrder::swapIfBigEndian (size);
+    std::memcpy (bytes + dataChunk + 4, &stored, 4);
+    source.replaceWithData (data.getData(), data.getSize());
+
+    add (source);
+    ImportDisk::importFiles (job);
+    EXPECT_TRUE (job.ok);
+    EXPECT_EQ (headerOf (installed ("Cut")).tailPartitions, 3);   // padded to 66536 frames, 100 trimmed
+}
+
+TEST_F (ImportDiskTest, ReadyHrirFilesAreCopiedUnchangedAndPresetsRelinked)
+{
+    const auto ready = sources.getFile().getChildFile ("Spring.hrir");
+    const auto image = PedalVolume::makeIRImage (2, 0.5, 5);
+    ready.replaceWithData (image.getData(), image.getSize());
+
+    // A preset that named this IR before it was on the pedal.
+    PresetRecord record = PedalVolume::makeRecord ("UsesSpring", ready);
+    presets().records[3] = record;
+
+    add (ready);
+    ImportDisk::importFiles (job);
+    ASSERT_TRUE (job.ok);
+
+    juce::MemoryBlock copied;
+    installed ("Spring").loadFileAsData (copied);
+    EXPECT_EQ (copied, image);
+    EXPECT_TRUE (DiskModel::getPreviewFile (installed ("Spring")).existsAsFile());
+    ASSERT_EQ (disk().irList.size(), 1);
+    EXPECT_EQ (disk().irList[0].channels, 2);
+    EXPECT_EQ (presets().records[3].getIRNameText(), "Spring");
+}
+
+TEST_F (ImportDiskTest, CompletionReportsAndUpdatesAReplacedEntry)
+{
+    RecordingIRPage page;
+    job.ok = true;
+    ImportDisk::finishImport (job, page);
+    EXPECT_EQ (page.calls, juce::StringArray ({ "list", "space", "alert:Import IR|Import success!|OK" }));
+
+    page.calls.clear();
+    job.ok = false;
+    job.failedName = "Two.wav";
+    job.message = "File import failed.";
+    ImportDisk::finishImport (job, page);
+    EXPECT_EQ (page.calls[2], "alert:Import IR|Two.wav\nFile import failed.|OK");
+
+    // Replacing row 0: the entry takes the new file's name and id; the worker itself left the list alone.
+    const auto old = volume->addIR ("Old", 1, 0.5, 1);
+    listVolumeIRs();
+    job = {};
+    job.scratchFolder = scratch.getFile();
+    job.replaceIndex = 0;
+    add (writeWav (sources.getFile().getChildFile ("New.wav"), 48000, 2, 1.0, 32));
+    ImportDisk::importFiles (job);
+    ASSERT_TRUE (job.ok);
+    ASSERT_EQ (disk().irList.size(), 1);
+    EXPECT_EQ (disk().irList[0].name, "Old");
+
+    ImportDisk::finishImport (job, page);
+    EXPECT_EQ (disk().irList[0].name, "New");
+    EXPECT_EQ (disk().irList[0].id, PedalVolume::readId (installed ("New")));
+    EXPECT_EQ (disk().irList[0].channels, 2);
+    juce::ignoreUnused (old);
+}
+
+//==============================================================================
+TEST_F (ImportDiskTest, AnInstallThatCannotBeWrittenWholeLeavesThePedalAsItWas)
+{
+    // Every road onto the pedal, with and without an IR already at the destination; the
+    // pedal's writes stop partway through the new IR.
+    struct Case { const char* name; bool wav; bool existing; };
+    const Case cases[] = {
+        { "WavNew", true, false },      { "WavOver", true, true },
+        { "ReadyNew", false, false },   { "ReadyOver", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        job = {};
+        job.scratchFolder = scratch.getFile();
+
+        const juce::String name (c.name);
+        juce::File source;
+
+        if (c.wav)
+        {
+            source = writeWav (sources.getFile().getChildFile (name + ".wav"), 48000, 1, 1.0, 32);
+        }
+        else
+        {
+            source = sources.getFile().getChildFile (name + ".hrir");
+            const auto image = PedalVolume::makeIRImage (2, 0.5, 7);
+            source.replaceWithData (image.getData(), image.getSize());
+        }
+
+        juce::MemoryBlock before;
+
+        if (c.existing)
+        {
+            volume->addIR (name, 1, 0.5, 3).loadFileAsData (before);
+            listVolumeIRs();
+            job.replaceIndex = 0;
+        }
+
+        const auto filesBefore = volume->getIRFolder().findChildFiles (juce::File::findFiles, false).size();
+        add (source);
+
+        DeviceFiles::setWriteLimitForTesting (5000);
+        ImportDisk::importFiles (job);
+        DeviceFiles::setWriteLimitForTesting (-1);
+
+        EXPECT_FALSE (job.ok) << c.name;
+        EXPECT_EQ (job.failedName, source.getFileName()) << c.name;
+        EXPECT_EQ (job.message, "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.") << c.name;
+        EXPECT_EQ (volume->getIRFolder().findChildFiles (juce::File::findFiles, false).size(), filesBefore) << c.name;
+
+        juce::MemoryBlock after;
+        installed (name).loadFileAsData (after);
+        EXPECT_TRUE (sameBytes (after, before)) << c.name;
+        EXPECT_EQ (installed (name).existsAsFile(), c.existing) << c.name;
+
+        installed (name).deleteFile();
+        resetStores();
+        listVolumeIRs();
+        presets().loadPresetFiles();
+    }
+}
+
+TEST_F (ImportDiskTest, ABankThatCannotBeSavedFailsTheFileThatNeededIt)
+{
+    const auto ready = sources.getFile().getChildFile ("Spring.hrir");
+    const auto image = PedalVolume::makeIRImage (2, 0.5, 5);
+    ready.replaceWithData (image.getData(), image.getSize());
+
+    // A preset that names this IR: installing it changes the bank.
+    presets().records[3] = PedalVolume::makeRecord ("UsesSpring", ready);
+    ASSERT_TRUE (presets().savePresets());
+    const auto banksBefore = { fileBytes ("PresetA.bin"), fileBytes ("PresetB.bin"), fileBytes ("option.bin") };
+
+    // The IR reaches the pedal whole; every write after it fails.
+    add (ready);
+    DeviceFiles::setWriteLimitForTesting ((juce::int64) image.getSize());
+    ImportDisk::importFiles (job);
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (job.failedName, "Spring.hrir");
+    EXPECT_EQ (job.message, "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.");
+    const auto banksAfter = { fileBytes ("PresetA.bin"), fileBytes ("PresetB.bin"), fileBytes ("option.bin") };
+    EXPECT_TRUE (std::equal (banksBefore.begin(), banksBefore.end(), banksAfter.begin(), sameBytes));
+
+    RecordingIRPage page;
+    ImportDisk::finishImport (job, page);
+    EXPECT_EQ (page.calls[2], "alert:Import IR|Spring.hrir\nFile import failed. Please check the stability of the USB "
+                              "connection and ensure sufficient device storage.|OK");
+}
+
+TEST_F (ImportDiskTest, AReplacingImportWhoseBankCannotBeSavedReportsTheFailure)
+{
+    const auto old = volume->addIR ("Old", 1, 0.5, 1);
+    listVolumeIRs();
+    presets().records[8] = PedalVolume::makeRecord ("UsesOld", old);
+
+    job.replaceIndex = 0;
+    add (writeWav (sources.getFile().getChildFile ("New.wav"), 48000, 2, 1.0, 32));
+    ImportDisk::importFiles (job);
+    ASSERT_TRUE (job.ok);
+
+    // The replaced entry's presets are relinked by the completion: the pedal refuses the bank.
+    DeviceFiles::setWriteLimitForTesting (0);
+    RecordingIRPage page;
+    ImportDisk::finishImport (job, page);
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (page.calls, juce::StringArray ({ "list", "replaced:0", "space",
+                                                "alert:Import IR|New.wav\nFile import failed. Please check the stability of the USB "
+                                                "connection and ensure sufficient device storage.|OK" }));
+}
+
+TEST_F (ImportDiskTest, ARelinkThatChangesNothingWritesNothing)
+{
+    const auto first = volume->addIR ("Hall", 1, 0.5, 1);
+    listVolumeIRs();
+    presets().records[0] = PedalVolume::makeRecord ("UsesHall", first);
+    ASSERT_TRUE (presets().relinkPresetsToIR (first));   // the empty slots become "IR missing"
+    const auto selectorBefore = fileBytes ("option.bin");
+
+    DeviceFiles::setWriteLimitForTesting (0);
+    EXPECT_TRUE (presets().relinkPresetsToIR (first));
+    DeviceFiles::setWriteLimitForTesting (-1);
+    EXPECT_EQ (fileBytes ("option.bin"), selectorBefore);
+
+    // A change that cannot be saved is reported.
+    ASSERT_TRUE (first.moveFileTo (volume->getIRFolder().getChildFile ("Renamed.hrir")));
+    disk().irList.getReference (0).name = "Renamed";
+    DeviceFiles::setWriteLimitForTesting (0);
+    EXPECT_FALSE (presets().relinkPresetsToIR (volume->getIRFolder().getChildFile ("Renamed.hrir")));
+    DeviceFiles::setWriteLimitForTesting (-1);
+    EXPECT_EQ (presets().records[0].getIRNameText(), "Renamed");
+    EXPECT_EQ (fileBytes ("option.bin"), selectorBefore);
+}

@@ -3,6 +3,7 @@
 #include "codec/RealFFT.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -46,6 +47,27 @@ namespace
 
         return x;
     }
+
+    // Digests of the forward outputs of two fixed inputs (one full, one half zero) and of the
+    // inverse outputs of those spectra, at one size.
+    std::pair<juce::uint64, juce::uint64> digestsAt (int size)
+    {
+        FFTPlan plan (size);
+        juce::uint64 forward = 14695981039346656037ull, inverse = forward;
+
+        for (bool padded : { false, true })
+        {
+            const auto input = fixedInput (size, (juce::uint32) size, padded);
+            std::vector<float> spectrum ((size_t) size + 2), back ((size_t) size);
+
+            realFFT (plan, input.data(), spectrum.data(), fftForward);
+            realFFT (plan, spectrum.data(), back.data(), fftInverse);
+            forward = digestOf (spectrum, forward);
+            inverse = digestOf (back, inverse);
+        }
+
+        return { forward, inverse };
+    }
 }
 
 TEST (RealFFT, TableDrivenSizesGiveTheSameBitsAsEver)
@@ -71,20 +93,26 @@ TEST (RealFFT, TableDrivenSizesGiveTheSameBitsAsEver)
 
     for (const auto& c : cases)
     {
-        FFTPlan plan (c.size);
-        juce::uint64 forward = 14695981039346656037ull, inverse = forward;
+        const auto [forward, inverse] = digestsAt (c.size);
+        EXPECT_EQ (forward, c.forward) << c.size << " forward: 0x" << std::hex << forward;
+        EXPECT_EQ (inverse, c.inverse) << c.size << " inverse: 0x" << std::hex << inverse;
+    }
+}
 
-        for (bool padded : { false, true })
-        {
-            const auto input = fixedInput (c.size, (juce::uint32) c.size, padded);
-            std::vector<float> spectrum ((size_t) c.size + 2), back ((size_t) c.size);
+TEST (RealFFT, LargeSizesGiveTheSameBitsAsEver)
+{
+    // The large sizes hold stage 3 and the preview decode: a faster pass order may not move a
+    // single bit of their output either. Same fixed inputs and digests as above.
+    struct Case { int size; juce::uint64 forward, inverse; };
+    const Case cases[] = {
+        {  8192, 0x8150399c7e159e20ull, 0x67cc70ab174afefbull },
+        { 16384, 0x2b28a287257badf8ull, 0xe8734ca3bbffa6d8ull },
+        { 32768, 0x7384c1c585434e4full, 0x910f8722a25a2f7eull },
+    };
 
-            realFFT (plan, input.data(), spectrum.data(), fftForward);
-            realFFT (plan, spectrum.data(), back.data(), fftInverse);
-            forward = digestOf (spectrum, forward);
-            inverse = digestOf (back, inverse);
-        }
-
+    for (const auto& c : cases)
+    {
+        const auto [forward, inverse] = digestsAt (c.size);
         EXPECT_EQ (forward, c.forward) << c.size << " forward: 0x" << std::hex << forward;
         EXPECT_EQ (inverse, c.inverse) << c.size << " inverse: 0x" << std::hex << inverse;
     }

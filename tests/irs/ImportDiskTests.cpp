@@ -7,8 +7,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 
 namespace
 {
@@ -45,6 +47,32 @@ namespace
         HrirHeader header;
         readHrirHeader (file, header);
         return header;
+    }
+
+    // FNV-1a over an IR file's bytes with the header generator's words (the id, made from the
+    // clock, and the filler) set to zero: every byte the import computes counts, the clock not.
+    juce::uint64 digestOfIR (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+
+        if (data.getSize() >= (size_t) hrirHeaderBytes)
+        {
+            auto header = HrirHeader::fromStoredBytes (data.getData());
+            header.id = 0;
+            std::fill (std::begin (header.filler), std::end (header.filler), 0u);
+            header.toStoredBytes (data.getData());
+        }
+
+        juce::uint64 hash = 14695981039346656037ull;
+
+        for (size_t i = 0; i < data.getSize(); ++i)
+        {
+            hash ^= static_cast<const juce::uint8*> (data.getData())[i];
+            hash *= 1099511628211ull;
+        }
+
+        return hash;
     }
 }
 
@@ -126,6 +154,39 @@ TEST_F (ImportDiskTest, AnAcceptedFileIsEncodedFromItsOwnSamples)
     EXPECT_EQ (std::memcmp (static_cast<char*> (actual.getData()) + 4, static_cast<char*> (expected.getData()) + 4, 20), 0);
     EXPECT_EQ (std::memcmp (static_cast<char*> (actual.getData()) + 256, static_cast<char*> (expected.getData()) + 256,
                             actual.getSize() - 256), 0);
+}
+
+TEST_F (ImportDiskTest, EveryIRAnImportWritesKeepsItsBytes)
+{
+    // The bytes the pedal gets, and the list entry made for them, for fixed sources on every
+    // road through the import: converted (resampled, re-quantised, more channels) and used as
+    // they are. Digests taken before the import stopped writing scratch files.
+    struct Case { const char* name; double rate; int channels; double seconds; int bits;
+                  juce::uint64 digest; float lengthSeconds; int channelsOut; };
+    const Case cases[] = {
+        { "CD",          44100, 2, 12.0, 16, 0x3b5f79c7b7e9f7b7ull, 10.0f, 2 },
+        { "Studio24",    48000, 1,  2.0, 24, 0x2e751e02c7ed69a4ull, 2.048f, 1 },
+        { "Surround",    44100, 3,  1.0, 24, 0xcff7b06278858148ull, 1.707f, 2 },
+        { "Low",         22050, 1,  0.5, 16, 0x2339176dfff3fbf2ull, 1.707f, 1 },
+        { "FloatMono",   48000, 1, 20.0, 32, 0xaba2bcf316ceb11bull, 19.798f, 1 },
+        { "FloatStereo", 48000, 2,  2.2, 32, 0xad98f818b828295full, 2.39f, 2 },
+    };
+
+    for (const auto& c : cases)
+        add (writeWav (sources.getFile().getChildFile (juce::String (c.name) + ".wav"), c.rate, c.channels, c.seconds, c.bits));
+
+    ImportDisk::importFiles (job);
+    ASSERT_TRUE (job.ok) << job.failedName << " " << job.message;
+    ASSERT_EQ (disk().irList.size(), (int) std::size (cases));
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        const auto digest = digestOfIR (installed (c.name));
+        EXPECT_EQ (digest, c.digest) << c.name << ": 0x" << std::hex << digest;
+        EXPECT_EQ (disk().irList[i].lengthSeconds, c.lengthSeconds) << c.name << ": " << std::setprecision (9) << disk().irList[i].lengthSeconds;
+        EXPECT_EQ (disk().irList[i].channels, c.channelsOut) << c.name;
+    }
 }
 
 TEST_F (ImportDiskTest, TheFirstFailureStopsTheBatch)

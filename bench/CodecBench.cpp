@@ -22,6 +22,22 @@ namespace
         return v;
     }
 
+    // FFTW's plan for the r2c transform at N, at its best: chosen with FFTW_PATIENT, once per
+    // size and machine. The choice is kept as wisdom beside the benchmark binary, so a later run
+    // reuses the plan found once (on a quiet machine, ideally) instead of timing candidates
+    // again under whatever load it meets; delete the file to choose again.
+    fftwf_plan planFFTWAtItsBest (int n, float* in, fftwf_complex* out)
+    {
+        static const auto wisdom = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                       .getSiblingFile ("fftw-wisdom.txt").getFullPathName();
+        static const bool imported = fftwf_import_wisdom_from_filename (wisdom.toRawUTF8()) != 0;
+        juce::ignoreUnused (imported);
+
+        auto plan = fftwf_plan_dft_r2c_1d (n, in, out, FFTW_PATIENT);
+        fftwf_export_wisdom_to_filename (wisdom.toRawUTF8());
+        return plan;
+    }
+
     // Our forward real FFT at N.
     void BM_RealFFT (benchmark::State& state)
     {
@@ -55,13 +71,13 @@ namespace
         }
     }
 
-    // FFTW's single-precision real transform at N, planned with FFTW_MEASURE.
+    // FFTW's single-precision real transform at N, planned at its best.
     void BM_FFTWReal (benchmark::State& state)
     {
         const int n = (int) state.range (0);
         auto* in = fftwf_alloc_real ((size_t) n);
         auto* out = fftwf_alloc_complex ((size_t) n / 2 + 1);
-        auto plan = fftwf_plan_dft_r2c_1d (n, in, out, FFTW_MEASURE);
+        auto plan = planFFTWAtItsBest (n, in, out);
         const auto input = randomSamples ((size_t) n, 1);
         std::copy (input.begin(), input.end(), in);
 
@@ -94,7 +110,7 @@ namespace
 
         auto* in = fftwf_alloc_real ((size_t) n);
         auto* out = fftwf_alloc_complex ((size_t) n / 2 + 1);
-        auto fftw = fftwf_plan_dft_r2c_1d (n, in, out, FFTW_MEASURE);
+        auto fftw = planFFTWAtItsBest (n, in, out);
         std::copy (input.begin(), input.end(), in);
 
         auto timeOurs = [&]

@@ -1,6 +1,6 @@
 // The IR page: a search keystroke and a header press over 1024 IRs, and selecting an uncached
-// 10 s stereo IR until its waveform is painted, each against a bare baseline measured in the
-// same run. Run in a Release build; figures in bench/README.md.
+// 10 s stereo or 20 s mono IR until its waveform is painted, each against a bare baseline
+// measured in the same run. Run in a Release build; figures in bench/README.md.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,10 @@
 #include "support/TestAudioDevice.h"
 
 #include "BenchClock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace juce
 {
@@ -162,10 +166,14 @@ static void BM_IRPageHeaderPress (benchmark::State& state)
 }
 BENCHMARK (BM_IRPageHeaderPress)->Unit (benchmark::kMillisecond)->Iterations (50);
 
-static void BM_IRPageSelectUncached10sStereo (benchmark::State& state)
+// Selecting an IR whose preview was never decoded, until its waveform is complete and painted,
+// against the bare work of that select (the decode, one read of the preview WAV and one paint).
+// Every iteration is uncached: the preview WAV is deleted and the waveform cache emptied first.
+// Each iteration's select is kept, so the distribution is reported, not only the mean.
+static void selectUncached (benchmark::State& state, int channels, double seconds)
 {
     Page p (0);
-    const auto ir = p.volume.addIR ("Long", 2, 10.0, 5);
+    const auto ir = p.volume.addIR ("Long", channels, seconds, 5);
     DiskModel::getInstance()->loadIRList (DiskModel::listIRFiles());
     p.page->listBox.updateContent();
     pumpUntil ([] { return true; });
@@ -173,20 +181,24 @@ static void BM_IRPageSelectUncached10sStereo (benchmark::State& state)
     IRInfo entry;
     DiskModel::getInstance()->getIR (0, entry);
     const auto preview = DiskModel::getPreviewFile (entry);
-    double select = 0, baseline = 0, longest = 0, reselect = 0, loaded = 0;
+    std::vector<double> selects, baselines;
+    double longest = 0, reselect = 0, loaded = 0;
 
     for (auto _ : state)
     {
         DiskModel::emptyIRPreviewCache();
+        p.page->waveformView.setFile ({});
+        p.page->waveformView.thumbnailCache.clear();
         ConstVar::getInstance()->selectedIRRow = -1;
 
         auto start = Clock::now();
         p.page->onPreview (0);
         longest = juce::jmax (longest, pumpUntil ([&] { return ConstVar::getInstance()->selectedIRRow == 0; }));
         loaded += secondsSince (start);
-        longest = juce::jmax (longest, pumpUntil ([&] { return p.page->waveformView.thumbnail->isFullyLoaded(); }));
+        longest = juce::jmax (longest, pumpUntil ([&] { return p.page->waveformView.thumbnail->getTotalLength() > 0.0
+                                                               && p.page->waveformView.thumbnail->isFullyLoaded(); }));
         benchmark::DoNotOptimize (p.page->waveformView.createComponentSnapshot (p.page->waveformView.getLocalBounds()));
-        select += secondsSince (start);
+        selects.push_back (secondsSince (start));
 
         // Reselecting it: the preview is cached.
         ConstVar::getInstance()->selectedIRRow = -1;
@@ -198,19 +210,45 @@ static void BM_IRPageSelectUncached10sStereo (benchmark::State& state)
         // The decode, one read of the WAV and one paint.
         preview.deleteFile();
         start = Clock::now();
-        hrirToWav (ir.getFullPathName().toRawUTF8(), preview.getFullPathName().toRawUTF8());
+
+        if (hrirToWav (ir.getFullPathName().toRawUTF8(), preview.getFullPathName().toRawUTF8()) != 0)
+            state.SkipWithError ("the decode failed");
+
         juce::MemoryBlock wav;
-        preview.loadFileAsData (wav);
+
+        if (! preview.loadFileAsData (wav) || wav.getSize() < 44)
+            state.SkipWithError ("the preview could not be read");
+
         benchmark::DoNotOptimize (wav.getSize());
         benchmark::DoNotOptimize (p.page->waveformView.createComponentSnapshot (p.page->waveformView.getLocalBounds()));
-        baseline += secondsSince (start);
+        baselines.push_back (secondsSince (start));
     }
 
-    state.counters["select_ms"] = 1000 * select / (double) state.iterations();
-    state.counters["decode_read_paint_ms"] = 1000 * baseline / (double) state.iterations();
-    state.counters["ratio"] = select / baseline;
+    const auto n = (double) state.iterations();
+    const auto sorted = [] (std::vector<double> v) { std::sort (v.begin(), v.end()); return v; };
+    const auto s = sorted (selects), b = sorted (baselines);
+    const auto at = [] (const std::vector<double>& v, double q) { return v[(size_t) std::lround (q * (double) (v.size() - 1))]; };
+    std::vector<double> ratios;
+
+    for (size_t i = 0; i < selects.size(); ++i)
+        ratios.push_back (selects[i] / baselines[i]);
+
+    const auto r = sorted (ratios);
+
+    state.counters["select_median_ms"] = 1000 * at (s, 0.5);
+    state.counters["select_min_ms"] = 1000 * s.front();
+    state.counters["select_p90_ms"] = 1000 * at (s, 0.9);
+    state.counters["select_max_ms"] = 1000 * s.back();
+    state.counters["decode_read_paint_median_ms"] = 1000 * at (b, 0.5);
+    state.counters["ratio_median"] = at (r, 0.5);
+    state.counters["ratio_p10"] = at (r, 0.1);
+    state.counters["ratio_p90"] = at (r, 0.9);
     state.counters["longest_message_ms"] = 1000 * longest;
-    state.counters["preview_loaded_ms"] = 1000 * loaded / (double) state.iterations();
-    state.counters["cached_reselect_ms"] = 1000 * reselect / (double) state.iterations();
+    state.counters["preview_loaded_ms"] = 1000 * loaded / n;
+    state.counters["cached_reselect_ms"] = 1000 * reselect / n;
 }
-BENCHMARK (BM_IRPageSelectUncached10sStereo)->Unit (benchmark::kMillisecond)->Iterations (10);
+
+static void BM_IRPageSelectUncached10sStereo (benchmark::State& state)   { selectUncached (state, 2, 10.0); }
+static void BM_IRPageSelectUncached20sMono (benchmark::State& state)     { selectUncached (state, 1, 20.0); }
+BENCHMARK (BM_IRPageSelectUncached10sStereo)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (BM_IRPageSelectUncached20sMono)->Unit (benchmark::kMillisecond)->Iterations (20);

@@ -77,8 +77,8 @@ namespace
 }
 
 //==============================================================================
-// The whole import against its unavoidable parts (reading the source, resampling it, writing
-// the IR onto the pedal, decoding it once for its list entry). The parts are timed inside the
+// The whole import against its unavoidable parts (reading the source, resampling it, trimming,
+// normalising and encoding it, writing the IR onto the pedal). The parts are timed inside the
 // import, on its own calls and buffers (IRImportStepTimes), so they are always a share of the
 // whole; the ratio is taken per repetition and its spread is that of the repetitions.
 static void BM_ImportTenSecondStereoWav (benchmark::State& state)
@@ -95,7 +95,6 @@ static void BM_ImportTenSecondStereoWav (benchmark::State& state)
         DiskModel::emptyIRPreviewCache();
 
         IRImportJob job;
-        job.scratchFolder = setting.folder.getFile();
         job.sources.add (setting.source.getFullPathName());
         job.destinations.add (setting.volume.getIRFolder().getChildFile ("Hall.hrir").getFullPathName());
         job.stepTimes = &steps;
@@ -119,8 +118,8 @@ static void BM_ImportTenSecondStereoWav (benchmark::State& state)
     }
 
     const auto n = (double) state.iterations();
-    const auto unavoidable = steps.readSource + steps.resample + steps.install + steps.listEntry;
-    const auto timed = unavoidable + steps.scratchWav + steps.rawRead + steps.trimAndNormalise + steps.encode + steps.relink;
+    const auto unavoidable = steps.readSource + steps.resample + steps.trimAndNormalise + steps.encode + steps.install;
+    const auto timed = unavoidable + steps.rawRead + steps.listEntry + steps.relink;
     const auto share = [whole] (double part) { return 100 * part / whole; };
 
     if (timed > whole)
@@ -131,8 +130,7 @@ static void BM_ImportTenSecondStereoWav (benchmark::State& state)
     state.counters["ratio"] = whole / unavoidable;
     state.counters["read_pct"] = share (steps.readSource);
     state.counters["resample_pct"] = share (steps.resample);
-    state.counters["scratch_wav_pct"] = share (steps.scratchWav);
-    state.counters["raw_read_pct"] = share (steps.rawRead);
+    state.counters["hand_over_pct"] = share (steps.rawRead);
     state.counters["trim_norm_pct"] = share (steps.trimAndNormalise);
     state.counters["encode_pct"] = share (steps.encode);
     state.counters["install_pct"] = share (steps.install);

@@ -305,9 +305,9 @@ namespace
     //==============================================================================
     // The large sizes: a real transform of N through one complex transform of M = N/2 points
     // (even samples as real parts, odd samples as imaginary parts), split apart afterwards.
-    // The complex transform is decimation in time, radix 4 (one radix-2 pass first when log2 M
-    // is odd), on separate real and imaginary arrays, four lanes at a time (eight with AVX); the
-    // bit reversal is folded into its first pass. Twiddles are computed in double precision and
+    // The complex transform is decimation in time, radix 4 (with a radix-8 first pass when
+    // log2 M is odd), on separate real and imaginary arrays, four lanes at a time (eight with
+    // AVX); the bit reversal is folded into its first pass. Twiddles are computed in double precision and
     // rounded once.
 
     struct LargeTables
@@ -418,77 +418,142 @@ namespace
         }
     };
 
-    // First pass: gathers the input in bit-reversed order and runs the first radix-4 (or
-    // radix-2) butterflies, which need no twiddles. Each lane is one group; lanes 0 to 3 take
-    // groups g, g + G/2, g + G/4 and g + 3G/4 (G groups), whose bit-reversed inputs lie side
-    // by side, so the input is read four values at a time.
+    // First pass when log2 M is even: gathers the input in bit-reversed order and runs the
+    // first radix-4 butterflies, which need no twiddles. Each lane is one group; lanes 0 to 3
+    // take groups g, g + G/2, g + G/4 and g + 3G/4 (G groups), whose bit-reversed inputs lie
+    // side by side, so the input is read four values at a time.
     template <bool inverse, typename Source>
     void firstPass (const LargeTables& t, Source src, float* re, float* im) noexcept
     {
         const int m = t.points;
         const int* rev = t.groupReverse.data();
+        const int q = m / 4, lanes = q / 4;
 
-        if (t.log2Points % 2 == 0)
+        for (int g = 0; g < lanes; ++g)
         {
-            const int q = m / 4, lanes = q / 4;
+            const int r = rev[g];
+            Vec4 x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
+            src.get4 (r, x0r, x0i);
+            src.get4 (r + 2 * q, x1r, x1i);
+            src.get4 (r + q, x2r, x2i);
+            src.get4 (r + 3 * q, x3r, x3i);
 
-            for (int g = 0; g < lanes; ++g)
+            const Vec4 s0r = x0r + x1r, s0i = x0i + x1i;
+            const Vec4 d0r = x0r - x1r, d0i = x0i - x1i;
+            const Vec4 s1r = x2r + x3r, s1i = x2i + x3i;
+            const Vec4 d1r = x2r - x3r, d1i = x2i - x3i;
+
+            const Vec4 y0r = s0r + s1r, y0i = s0i + s1i;
+            const Vec4 y2r = s0r - s1r, y2i = s0i - s1i;
+            Vec4 y1r, y1i, y3r, y3i;
+
+            if (! inverse)
             {
-                const int r = rev[g];
-                Vec4 x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
-                src.get4 (r, x0r, x0i);
-                src.get4 (r + 2 * q, x1r, x1i);
-                src.get4 (r + q, x2r, x2i);
-                src.get4 (r + 3 * q, x3r, x3i);
+                y1r = d0r + d1i;  y1i = d0i - d1r;
+                y3r = d0r - d1i;  y3i = d0i + d1r;
+            }
+            else
+            {
+                y1r = d0r - d1i;  y1i = d0i + d1r;
+                y3r = d0r + d1i;  y3i = d0i - d1r;
+            }
 
-                const Vec4 s0r = x0r + x1r, s0i = x0i + x1i;
-                const Vec4 d0r = x0r - x1r, d0i = x0i - x1i;
-                const Vec4 s1r = x2r + x3r, s1i = x2i + x3i;
-                const Vec4 d1r = x2r - x3r, d1i = x2i - x3i;
+            const int dest[4] = { 4 * g, 4 * (g + 2 * lanes), 4 * (g + lanes), 4 * (g + 3 * lanes) };
 
-                const Vec4 y0r = s0r + s1r, y0i = s0i + s1i;
-                const Vec4 y2r = s0r - s1r, y2i = s0i - s1i;
-                Vec4 y1r, y1i, y3r, y3i;
+            for (int l = 0; l < 4; ++l)
+            {
+                store4 (re + dest[l], Vec4 { y0r[l], y1r[l], y2r[l], y3r[l] });
+                store4 (im + dest[l], Vec4 { y0i[l], y1i[l], y2i[l], y3i[l] });
+            }
+        }
+    }
+
+    // The first pass when log2 M is odd: the radix-2 pass and the radix-4 pass of quarter span 2
+    // after it, folded into one radix-8 pass over blocks of 8 outputs. Block b takes the inputs
+    // at rev (b) + i M/8, i = 0 to 7, where rev reverses the bits of the block index; each lane
+    // is one block, lanes 0 to 3 taking blocks g, g + B/2, g + B/4 and g + 3B/4 (B blocks),
+    // whose inputs lie side by side. Every butterfly keeps its arithmetic, twiddles included, so
+    // the output is the two passes' to the bit; only the quarter-span-2 pass, which cannot fill
+    // a vector on its own, no longer runs one butterfly at a time.
+    template <bool inverse, typename Source>
+    void firstPassRadix8 (const LargeTables& t, const LargeTables::Pass& pass, Source src, float* re, float* im) noexcept
+    {
+        const int m = t.points, blocks = m / 8, lanes = blocks / 4;
+        const int* rev = t.groupReverse.data();   // over m/2 pairs: entry 4b reverses block b
+
+        const float* w = t.twiddles.data() + pass.offset;   // cos then -sin of W^k, W^2k, W^3k; k = 0, 1
+        float w1r[2] = { w[0], w[1] }, w1i[2] = { w[2], w[3] };
+        float w2r[2] = { w[4], w[5] }, w2i[2] = { w[6], w[7] };
+        float w3r[2] = { w[8], w[9] }, w3i[2] = { w[10], w[11] };
+
+        if (inverse)
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                w1i[k] = -w1i[k]; w2i[k] = -w2i[k]; w3i[k] = -w3i[k];
+            }
+        }
+
+        for (int g = 0; g < lanes; ++g)
+        {
+            const int r = rev[4 * g];
+            Vec4 xr[8], xi[8];
+
+            for (int i = 0; i < 8; ++i)
+                src.get4 (r + i * blocks, xr[i], xi[i]);
+
+            // Radix 2: pair j of the block takes inputs (0, 4), (2, 6), (1, 5), (3, 7).
+            constexpr int first[4] = { 0, 2, 1, 3 };
+            Vec4 sr[4], si[4], dr[4], di[4];
+
+            for (int j = 0; j < 4; ++j)
+            {
+                const int a = first[j], b = first[j] + 4;
+                sr[j] = xr[a] + xr[b];  si[j] = xi[a] + xi[b];
+                dr[j] = xr[a] - xr[b];  di[j] = xi[a] - xi[b];
+            }
+
+            // Radix 4 of quarter span 2: k = 0 on the sums, k = 1 on the differences. y[2n + k]
+            // is output 2n + k of the block.
+            Vec4 yr[8], yi[8];
+
+            for (int k = 0; k < 2; ++k)
+            {
+                const Vec4* pr = k == 0 ? sr : dr;
+                const Vec4* pi = k == 0 ? si : di;
+                const Vec4 a0r = pr[0], a0i = pi[0], b1r = pr[1], b1i = pi[1];
+                const Vec4 b2r = pr[2], b2i = pi[2], b3r = pr[3], b3i = pi[3];
+
+                const Vec4 t1r = b1r * w2r[k] - b1i * w2i[k], t1i = b1r * w2i[k] + b1i * w2r[k];
+                const Vec4 t2r = b2r * w1r[k] - b2i * w1i[k], t2i = b2r * w1i[k] + b2i * w1r[k];
+                const Vec4 t3r = b3r * w3r[k] - b3i * w3i[k], t3i = b3r * w3i[k] + b3i * w3r[k];
+
+                const Vec4 s0r = a0r + t1r, s0i = a0i + t1i, d0r = a0r - t1r, d0i = a0i - t1i;
+                const Vec4 s1r = t2r + t3r, s1i = t2i + t3i, d1r = t2r - t3r, d1i = t2i - t3i;
+
+                yr[k] = s0r + s1r;      yi[k] = s0i + s1i;
+                yr[4 + k] = s0r - s1r;  yi[4 + k] = s0i - s1i;
 
                 if (! inverse)
                 {
-                    y1r = d0r + d1i;  y1i = d0i - d1r;
-                    y3r = d0r - d1i;  y3i = d0i + d1r;
+                    yr[2 + k] = d0r + d1i;  yi[2 + k] = d0i - d1r;
+                    yr[6 + k] = d0r - d1i;  yi[6 + k] = d0i + d1r;
                 }
                 else
                 {
-                    y1r = d0r - d1i;  y1i = d0i + d1r;
-                    y3r = d0r + d1i;  y3i = d0i - d1r;
-                }
-
-                const int dest[4] = { 4 * g, 4 * (g + 2 * lanes), 4 * (g + lanes), 4 * (g + 3 * lanes) };
-
-                for (int l = 0; l < 4; ++l)
-                {
-                    store4 (re + dest[l], Vec4 { y0r[l], y1r[l], y2r[l], y3r[l] });
-                    store4 (im + dest[l], Vec4 { y0i[l], y1i[l], y2i[l], y3i[l] });
+                    yr[2 + k] = d0r - d1i;  yi[2 + k] = d0i + d1r;
+                    yr[6 + k] = d0r + d1i;  yi[6 + k] = d0i - d1r;
                 }
             }
-        }
-        else
-        {
-            const int q = m / 2, lanes = q / 4;
 
-            for (int g = 0; g < lanes; ++g)
+            const int dest[4] = { 8 * g, 8 * (g + 2 * lanes), 8 * (g + lanes), 8 * (g + 3 * lanes) };
+
+            for (int l = 0; l < 4; ++l)
             {
-                const int r = rev[g];
-                Vec4 x0r, x0i, x1r, x1i;
-                src.get4 (r, x0r, x0i);
-                src.get4 (r + q, x1r, x1i);
-
-                const Vec4 sr = x0r + x1r, si = x0i + x1i, dr = x0r - x1r, di = x0i - x1i;
-                const int dest[4] = { 2 * g, 2 * (g + 2 * lanes), 2 * (g + lanes), 2 * (g + 3 * lanes) };
-
-                for (int l = 0; l < 4; ++l)
-                {
-                    re[dest[l]] = sr[l];  re[dest[l] + 1] = dr[l];
-                    im[dest[l]] = si[l];  im[dest[l] + 1] = di[l];
-                }
+                store4 (re + dest[l],     Vec4 { yr[0][l], yr[1][l], yr[2][l], yr[3][l] });
+                store4 (re + dest[l] + 4, Vec4 { yr[4][l], yr[5][l], yr[6][l], yr[7][l] });
+                store4 (im + dest[l],     Vec4 { yi[0][l], yi[1][l], yi[2][l], yi[3][l] });
+                store4 (im + dest[l] + 4, Vec4 { yi[4][l], yi[5][l], yi[6][l], yi[7][l] });
             }
         }
     }
@@ -628,25 +693,31 @@ namespace
     template <bool inverse, typename Source>
     void complexFFTLarge (const LargeTables& t, Source source, float* re, float* im) noexcept
     {
-        firstPass<inverse> (t, source, re, im);
+        // With log2 M odd, the radix-2 pass and the first radix-4 pass run as one.
+        size_t next = 0;
+
+        if (t.log2Points % 2 != 0)
+            firstPassRadix8<inverse> (t, t.passes[next++], source, re, im);
+        else
+            firstPass<inverse> (t, source, re, im);
 
        #if defined (__x86_64__) || defined (__i386__)
         if (hasWideVectors())
         {
-            for (const auto& pass : t.passes)
+            for (; next < t.passes.size(); ++next)
             {
-                if (pass.quarter >= 8)
-                    radix4PassWide<inverse> (t, pass, re, im);
+                if (t.passes[next].quarter >= 8)
+                    radix4PassWide<inverse> (t, t.passes[next], re, im);
                 else
-                    radix4Pass<inverse> (t, pass, re, im);
+                    radix4Pass<inverse> (t, t.passes[next], re, im);
             }
 
             return;
         }
        #endif
 
-        for (const auto& pass : t.passes)
-            radix4Pass<inverse> (t, pass, re, im);
+        for (; next < t.passes.size(); ++next)
+            radix4Pass<inverse> (t, t.passes[next], re, im);
     }
 
     void realFFTLarge (FFTPlan& plan, const float* in, float* out, bool inverse) noexcept

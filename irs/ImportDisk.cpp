@@ -43,14 +43,6 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (StepTimer)
     };
 
-    juce::String makeScratchName()
-    {
-        static std::mutex lock;
-        static juce::Random random;
-        const std::lock_guard<std::mutex> guard (lock);
-        return "Temporary_" + juce::String::toHexString ((int) random.nextInt()) + ".wav";
-    }
-
     /** Sample data as stored in a float WAV file, read without a WAV reader. */
     struct RawWav
     {
@@ -120,13 +112,14 @@ namespace
         }
     }
 
-    // Converts a source that the pedal cannot take as it is into a 48 kHz float scratch WAV.
-    bool convertToScratchWav (juce::AudioFormatReader& reader, const juce::File& scratch, IRImportStepTimes* times)
+    // Converts a source that the pedal cannot take as it is into 48 kHz float samples, laid out
+    // as a float WAV's data would be read: interleaved, padded to the minimum IR length.
+    bool convertTo48k (juce::AudioFormatReader& reader, RawWav& wav, IRImportStepTimes* times)
     {
         const auto channels = (int) juce::jmin (2u, reader.numChannels);
         const auto limit = reader.numChannels == 1 ? 20.0 : 10.0;
         const auto frames = (int) juce::jmin (reader.lengthInSamples, (juce::int64) (reader.sampleRate * limit));
-        const auto outFrames = getResampledLength (frames, reader.sampleRate);
+        const auto outFrames = juce::jmax (0, getResampledLength (frames, reader.sampleRate));
 
         juce::AudioBuffer<float> resampled;
 
@@ -152,28 +145,20 @@ namespace
                     return false;
         }
 
-        const StepTimer timer (times, &IRImportStepTimes::scratchWav);
-        scratch.deleteFile();
+        const StepTimer timer (times, &IRImportStepTimes::rawRead);
+        wav.channels = channels;
+        wav.frames = juce::jmax (outFrames, irMinimumFrames);
+        wav.samples.assign ((size_t) wav.frames * (size_t) channels, 0.0f);
 
-        if (! scratch.create().wasOk())
-            return false;
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto* in = resampled.getReadPointer (c);
 
-        auto stream = std::make_unique<juce::FileOutputStream> (scratch, 32768);
+            for (int i = 0; i < outFrames; ++i)
+                wav.samples[(size_t) i * (size_t) channels + (size_t) c] = in[i];
+        }
 
-        if (! stream->openedOk())
-            return false;
-
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 48000.0, (unsigned int) channels,
-                                                                                32, {}, 0));
-        if (writer == nullptr)
-            return false;
-
-        stream.release();   // the writer owns it now
-
-        const auto written = writer->writeFromAudioSampleBuffer (resampled, 0, outFrames);
-        writer.reset();
-        return written && scratch.existsAsFile();
+        return true;
     }
 
     // The files a pair replaces go once its new IR is whole on the pedal. Names are compared
@@ -313,8 +298,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         }
 
         // A WAV file: used as it is when the pedal can take it, converted otherwise.
-        juce::File rawFile = job.currentSource;
-        juce::File scratch;
+        RawWav wav;
 
         {
             juce::WavAudioFormat format;
@@ -332,33 +316,31 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
             if (! usable)
             {
-                scratch = job.scratchFolder.getChildFile (makeScratchName());
-
-                if (! convertToScratchWav (*reader, scratch, job.stepTimes))
+                // The converted samples go straight on to the encoder: the same floats a
+                // float WAV of them would give back, without writing one.
+                if (! convertTo48k (*reader, wav, job.stepTimes))
                 {
-                    scratch.deleteFile();
                     fail ({});
                     return;
                 }
-
-                rawFile = scratch;
             }
-        }
+            else
+            {
+                reader.reset();
+                bool readOk = false;
 
-        RawWav wav;
-        bool readOk = false;
+                {
+                    const StepTimer timer (job.stepTimes, &IRImportStepTimes::rawRead);
+                    readOk = readRawWav (job.currentSource, wav);
+                }
 
-        {
-            const StepTimer timer (job.stepTimes, &IRImportStepTimes::rawRead);
-            readOk = readRawWav (rawFile, wav);
-            scratch.deleteFile();
-        }
-
-        if (! readOk)
-        {
-            std::printf ("can't open read file %s\n", rawFile.getFullPathName().toRawUTF8());
-            fail (TRANS (fileImportFailed));
-            return;
+                if (! readOk)
+                {
+                    std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+                    fail (TRANS (fileImportFailed));
+                    return;
+                }
+            }
         }
 
         // The IR is encoded in memory and installed from there: nothing is written beside the
@@ -418,7 +400,7 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
         const auto file = job.currentDestination;
         IRInfo entry;
 
-        if (! DiskModel::makeEntryFromPreview (file, entry))
+        if (! DiskModel::makeEntryFromHeader (file, entry))
         {
             entry.path = file.getFullPathName();
             entry.name = file.getFileNameWithoutExtension();

@@ -15,12 +15,11 @@ struct IRImportStepTimes
 {
     double readSource = 0;         ///< reading the source's samples
     double resample = 0;           ///< resampling them to 48 kHz
-    double scratchWav = 0;         ///< writing the 48 kHz float scratch WAV
-    double rawRead = 0;            ///< reading the float samples back from it
+    double rawRead = 0;            ///< the float samples: read from a source used as it is, laid out from the converted ones
     double trimAndNormalise = 0;   ///< prepareIR
     double encode = 0;             ///< statistics, stages and the file image
     double install = 0;            ///< the synced, checked write onto the pedal
-    double listEntry = 0;          ///< the new IR's list entry: its preview decode
+    double listEntry = 0;          ///< the new IR's list entry, from its header
     double relink = 0;             ///< relinking the presets and saving the bank
 };
 
@@ -48,10 +47,6 @@ struct IRImportJob
     /** For an import into a row: the path the row's IR had when the import was planned. The
         completion finds the row's entry by it, as the list may have been rebuilt meanwhile. */
     juce::String replacedRowPath;
-
-    /** Where conversion scratch WAVs and the local IR files go: the system's temporary folder
-        unless a test points elsewhere. */
-    juce::File scratchFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
     /** When set, each step of a WAV import adds its time here (benchmarks). */
     IRImportStepTimes* stepTimes = nullptr;

@@ -2,6 +2,8 @@
 
 #include "resources/BinaryData.h"
 
+#include <limits>
+
 MVAudioThumbnail::MVAudioThumbnail (PreviewTransport& transportToUse)
     : transport (transportToUse),
       scrollbarLookAndFeel (std::make_unique<MVLinearSliderLookAndFeel>())
@@ -51,15 +53,52 @@ double MVAudioThumbnail::getTotalLength() const
     return length > 0.0 ? length : 0.0;
 }
 
+juce::int64 MVAudioThumbnail::getCacheKey (const juce::File& file)
+{
+    // A preview is rewritten in place when its IR is decoded again: the key follows the file's
+    // time and size as well as its path, so a new IR under an old name never shows the old
+    // waveform.
+    return file.getFullPathName().hashCode64()
+             ^ (file.getLastModificationTime().toMilliseconds() * 31)
+             ^ (file.getSize() << 20);
+}
+
+void MVAudioThumbnail::fillThumbnail (const juce::File& file)
+{
+    thumbnail->clear();
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    const auto key = getCacheKey (file);
+
+    if (thumbnailCache.loadThumb (*thumbnail, key))
+        return;
+
+    // The whole preview is read once and the thumbnail filled from memory: reading it through
+    // the thumbnail's own background source would take hundreds of small reads and slices.
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+
+    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples <= 0
+         || reader->lengthInSamples > std::numeric_limits<int>::max() || ! (reader->sampleRate > 0.0))
+        return;
+
+    const auto frames = (int) reader->lengthInSamples;
+    juce::AudioBuffer<float> samples ((int) reader->numChannels, frames);
+
+    if (! reader->read (&samples, 0, frames, 0, true, true))
+        return;
+
+    thumbnail->reset (samples.getNumChannels(), reader->sampleRate, frames);
+    thumbnail->addBlock (0, samples, 0, frames);
+    thumbnailCache.storeThumb (*thumbnail, key);
+}
+
 void MVAudioThumbnail::setFile (const juce::File& file)
 {
     zoomFactor = 0.0;
     filePath = file.getFullPathName();
-
-    if (file == juce::File())
-        thumbnail->setSource (nullptr);
-    else
-        thumbnail->setSource (new juce::FileInputSource (file));
+    fillThumbnail (file);
 
     const auto length = getTotalLength();
     scrollbar.setRangeLimits ({ 0.0, length });

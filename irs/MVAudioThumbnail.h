@@ -24,8 +24,12 @@ public:
     ~MVAudioThumbnail() override;
 
     //==============================================================================
-    /** Shows a WAV file, whole; an empty File clears the view. */
+    /** Shows a WAV file, whole; an empty File clears the view. The waveform is complete when
+        this returns. */
     void setFile (const juce::File& file);
+
+    /** The key a file's waveform is cached under: its path, modification time and size. */
+    static juce::int64 getCacheKey (const juce::File& file);
 
     /** Shows the span from 0 s that this zoom leaves: the whole file at 0, a hundredth at 0.99
         and beyond, never less than a millisecond. */
@@ -68,6 +72,7 @@ public:
     std::unique_ptr<MVLinearSliderLookAndFeel> scrollbarLookAndFeel;
 
 private:
+    void fillThumbnail (const juce::File& file);
     void setVisibleRange (juce::Range<double> newRange);
     void updateMarker();
     double getTotalLength() const;

@@ -4,6 +4,9 @@
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
 
+#include <utility>
+#include <vector>
+
 namespace PresetTransfer
 {
 
@@ -20,6 +23,19 @@ void importPresets (ImportJob& job, const std::function<void (double)>& setProgr
     // Every IR file of the volume is read once here; each IR the batch installs joins it.
     auto irFiles = DiskModel::buildIRIdIndex();
 
+    // Each IR is installed whole as its file comes, but the IR folder is synced and the bank
+    // saved once, when the batch ends or stops: an unplug midway leaves at most IRs that no
+    // saved preset names yet, never a half-written bank. The slots the batch changed, with
+    // what they held, so that a bank the pedal refuses leaves the store as the pedal is.
+    std::vector<std::pair<int, PresetRecord>> changed;
+
+    const auto stop = [&job] (ImportStop why, const juce::File& file)
+    {
+        job.succeeded = false;
+        job.stop = why;
+        job.failedFileName = file.getFileName();
+    };
+
     for (int i = 0; i < n; ++i)
     {
         const auto& file = job.files.getReference (i);
@@ -27,29 +43,41 @@ void importPresets (ImportJob& job, const std::function<void (double)>& setProgr
         // A file gone since it was chosen is this import's failure, not the end of a success.
         if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         {
-            job.succeeded = false;
-            job.stop = ImportStop::missing;
-            job.failedFileName = file.getFileName();
-            return;
+            stop (ImportStop::missing, file);
+            break;
         }
 
         const auto slot = presets->presetOrder[job.rows[i]];
-        const auto result = presets->importPresetFile (slot, file, irFiles);
+        const auto before = presets->copyRecord (slot);
+        const auto result = presets->importPresetFileUnsaved (slot, file, irFiles);
 
         if (result != PresetImportResult::imported)
         {
-            job.succeeded = false;
-            job.stop = result == PresetImportResult::writeFailed ? ImportStop::writeFailed : ImportStop::notCompatible;
-            job.failedFileName = file.getFileName();
-            return;
+            stop (result == PresetImportResult::writeFailed ? ImportStop::writeFailed : ImportStop::notCompatible, file);
+            break;
         }
 
+        changed.emplace_back (slot, before);
         ++job.imported;
         job.succeeded = true;
 
         if (setProgress)
             setProgress ((double) ((float) (i + 1) / (float) n));
     }
+
+    if (changed.empty() || presets->saveImportedPresets())
+        return;
+
+    // None of the batch's presets reached the pedal. The failure is named at the file the
+    // batch stopped at, or at its first file when it had gone through.
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+        presets->storeRecord (it->first, it->second);
+
+    const auto failedName = job.stop != ImportStop::none ? job.failedFileName : job.files.getReference (0).getFileName();
+    job.imported = 0;
+    job.succeeded = false;
+    job.stop = ImportStop::writeFailed;
+    job.failedFileName = failedName;
 }
 
 juce::String getResultMessage (const ImportJob& job)

@@ -37,17 +37,16 @@ namespace
         return allowed == numBytes && out.getStatus().wasOk();
     }
 
-    // Makes a rename in the folder durable; where the file system cannot sync a folder, the
-    // rename stands as the system keeps it.
-    void syncFolder (const juce::File& folder)
-    {
-        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 
-        if (fd >= 0)
-        {
-            ::fsync (fd);
-            ::close (fd);
-        }
+void syncFolder (const juce::File& folder)
+{
+    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
     }
 }
 
@@ -127,7 +126,7 @@ bool writeWholeOnComputer (const juce::File& file, const void* data, size_t numB
     return written;
 }
 
-bool replaceWhole (const juce::File& target, const void* data, size_t numBytes)
+bool replaceWhole (const juce::File& target, const void* data, size_t numBytes, FolderSync folderSync)
 {
     const auto folder = target.getParentDirectory();
 
@@ -148,7 +147,9 @@ bool replaceWhole (const juce::File& target, const void* data, size_t numBytes)
         return false;
     }
 
-    syncFolder (folder);
+    if (folderSync == FolderSync::now)
+        syncFolder (folder);
+
     return true;
 }
 

@@ -36,12 +36,20 @@ namespace DeviceFiles
         a failed write leaves nothing behind. */
     bool writeWholeOnComputer (const juce::File& file, const void* data, size_t numBytes);
 
+    /** Whether replaceWhole syncs the folder after its rename, or leaves that to a caller that
+        replaces several files in one folder and syncs it once (syncFolder) after the last. */
+    enum class FolderSync { now, byCaller };
+
     /** Puts exactly these bytes at target, which may or may not exist yet: they are written
         under a temporary name in target's folder, synced, checked for their size and only then
         renamed over target. True when the new file is in place. On a failure the temporary
         file is removed and whatever was at target is left untouched, so an interruption leaves
         either the old file or the whole new one. */
-    bool replaceWhole (const juce::File& target, const void* data, size_t numBytes);
+    bool replaceWhole (const juce::File& target, const void* data, size_t numBytes, FolderSync folderSync = FolderSync::now);
+
+    /** Makes the renames in a folder durable; where the file system cannot sync a folder, they
+        stand as the system keeps them. */
+    void syncFolder (const juce::File& folder);
 
     /** The same with the bytes of a source file, which is read whole first. False, leaving
         target untouched, when the source cannot be read. */

@@ -22,6 +22,9 @@ namespace
 {
     constexpr int favouritesHeaderBytes = 16;
 
+    // The bytes before the samples of a preview WAV.
+    constexpr int previewHeaderBytes = 44;
+
     juce::File favouritesFile()
     {
         return juce::File (getDeviceRootPath() + "SYS/FavIR.bin");
@@ -402,19 +405,34 @@ int DiskModel::getIRChannels (const juce::File& irFile)
     return reader != nullptr ? (int) reader->numChannels : 0;
 }
 
-bool DiskModel::makeEntryFromPreview (const juce::File& irFile, IRInfo& entry)
+bool DiskModel::makeEntryFromHeader (const juce::File& irFile, IRInfo& entry)
 {
     int32_t id = 0;
 
     if (! readIRId (irFile, id))
         return false;
 
-    auto* disk = getInstance();
     entry.path = irFile.getFullPathName();
     entry.name = irFile.getFileNameWithoutExtension();
     entry.id = id;
-    entry.channels = disk->getIRChannels (irFile);
-    entry.lengthSeconds = (float) limitLength (disk->getIRLengthSeconds (irFile), entry.channels);
+
+    // The preview the decoder would write: a 44-byte header, then 16-bit samples at 48 kHz of
+    // every whole partition. Its length is measured as the preview's is, header bytes included,
+    // so that the entry is the same whether or not the preview was made.
+    HrirHeader header;
+    int channels = 0;
+    double length = 0.0;
+
+    if (readHrirHeader (irFile, header) && header.isDecodable())
+    {
+        channels = header.channels;
+        const auto previewBytes = (juce::int64) previewHeaderBytes + 2 * channels * header.getLengthInFrames();
+        const auto bytesPerSecond = 2.0 * (double) channels * (double) hrirSampleRate;
+        length = roundLength ((double) previewBytes / bytesPerSecond);
+    }
+
+    entry.channels = channels;
+    entry.lengthSeconds = (float) limitLength (length, channels);
     return true;
 }
 
@@ -422,7 +440,7 @@ void DiskModel::addIR (const juce::File& irFile)
 {
     IRInfo entry;
 
-    if (! makeEntryFromPreview (irFile, entry))
+    if (! makeEntryFromHeader (irFile, entry))
         return;
 
     int index = 0;

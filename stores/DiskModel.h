@@ -138,10 +138,11 @@ public:
     /** Appends an IR just copied onto the volume and removes duplicates of it. */
     void addIR (const juce::File& irFile);
 
-    /** The entry an IR file gives when its preview is measured: path, name, id (its first
-        word), channels and length from the preview WAV (decoded when missing), the length
-        limited to what the pedal holds. False when the file cannot be opened. */
-    static bool makeEntryFromPreview (const juce::File& irFile, IRInfo& entry);
+    /** The entry of an IR just put on the volume: path, name, id (its first word), and the
+        channels and length its preview WAV gives, read from the header without decoding the
+        preview (a header the decoder refuses gives 0 for both); the length limited to what
+        the pedal holds. False when the file cannot be opened. */
+    static bool makeEntryFromHeader (const juce::File& irFile, IRInfo& entry);
 
     /** The IR's length in seconds from its preview WAV (made when missing); 0 on failure. */
     double getIRLengthSeconds (const juce::File& irFile);

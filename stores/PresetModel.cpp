@@ -466,6 +466,26 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
 
 PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles)
 {
+    return importPresetFile (slot, source, irFiles, true);
+}
+
+PresetImportResult PresetModel::importPresetFileUnsaved (int slot, const juce::File& source, IRIdIndex& irFiles)
+{
+    return importPresetFile (slot, source, irFiles, false);
+}
+
+bool PresetModel::saveImportedPresets()
+{
+    const auto irFolder = DiskModel::getIRFolder();
+
+    if (irFolder.isDirectory())
+        DeviceFiles::syncFolder (irFolder);
+
+    return savePresets();
+}
+
+PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles, bool save)
+{
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return PresetImportResult::notCompatible;
 
@@ -492,7 +512,7 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     {
         storeRecord (slot, newRecord);
 
-        if (savePresets())
+        if (! save || savePresets())
             return PresetImportResult::imported;
 
         storeRecord (slot, previous);
@@ -560,17 +580,17 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     if (! irFolder.isDirectory() && ! irFolder.createDirectory())
         return PresetImportResult::writeFailed;
 
-    if (! DeviceFiles::replaceWhole (target, irData.getData(), irData.getSize()))
+    if (! DeviceFiles::replaceWhole (target, irData.getData(), irData.getSize(),
+                                     save ? DeviceFiles::FolderSync::now : DeviceFiles::FolderSync::byCaller))
         return PresetImportResult::writeFailed;
 
     record.setIRName (irName);
 
     IRInfo entry;
+    DiskModel::makeEntryFromHeader (target, entry);
     entry.path = target.getFullPathName();
     entry.name = irName;
     entry.id = irId;
-    entry.channels = disk->getIRChannels (target);
-    entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (target), entry.channels);
     disk->appendIR (entry);
     irFiles.add (irId, target);
 

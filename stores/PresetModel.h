@@ -138,6 +138,16 @@ public:
         installs to that index. For batches, which build the index once. */
     PresetImportResult importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles);
 
+    /** The same for one file of a batch that saves once: the record goes into the slot and an
+        IR it needs is installed whole, but the IR folder is not synced and the bank not saved.
+        The batch ends with saveImportedPresets. */
+    PresetImportResult importPresetFileUnsaved (int slot, const juce::File& source, IRIdIndex& irFiles);
+
+    /** Ends a batch of importPresetFileUnsaved: syncs the IR folder once, so that every IR the
+        batch installed is durable before any preset names it, then saves the bank. The result
+        is the save's. */
+    bool saveImportedPresets();
+
     /** Zeroes all 200 records: the pedal's volume has gone. Saves are refused until the next load. */
     void clearRecords();
 
@@ -186,6 +196,7 @@ private:
     juce::MemoryBlock makeBankImage() const;
     void readBankImage (const juce::MemoryBlock& data);
     bool writeAlternate (int selectorWord, const char* fileA, const char* fileB, const void* data, size_t numBytes);
+    PresetImportResult importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles, bool save);
 
     bool bankLoaded = false;
 

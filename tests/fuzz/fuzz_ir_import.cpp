@@ -1,7 +1,7 @@
 // The IR import worker on one chosen file that may hold anything: a WAV file (converted to a
 // ".hrir" file) or a ready ".hrir" file (copied as it is), onto a pedal volume with a bank and
 // two IRs. Whatever the file holds: an installed IR decodes and is listed, a failure names the
-// file and installs nothing, no scratch file is left behind, and the bank still loads back.
+// file and installs nothing, nothing is written beside the source, and the bank still loads back.
 //
 // Input: one byte whose bit 0 says ".hrir" (set) or ".wav", then the file's bytes.
 // libFuzzer: -max_len=65536
@@ -22,17 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto isHrir = (data[0] & 1) != 0;
     const auto sourceFolder = fuzz::getScratchFolder().getChildFile ("sources");
-    const auto scratchFolder = fuzz::getScratchFolder().getChildFile ("scratch");
     sourceFolder.deleteRecursively();
     sourceFolder.createDirectory();
-    scratchFolder.deleteRecursively();
-    scratchFolder.createDirectory();
 
     const auto source = sourceFolder.getChildFile (isHrir ? "Chosen.hrir" : "Chosen.wav");
     fuzz::writeInput (source, data + 1, size - 1);
 
     IRImportJob job;
-    job.scratchFolder = scratchFolder;
     job.sources.add (source.getFullPathName());
 
     const auto destination = fixture.volume.getIRFolder().getChildFile ("Chosen.hrir");
@@ -42,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     ImportDisk::importFiles (job, [&] (double progress) { lastProgress = progress; });
     fuzz::check (lastProgress == 0.0, "the progress shows the one file");
 
-    fuzz::check (scratchFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0, "no scratch file is left");
     fuzz::check (sourceFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 1, "nothing is written beside the source");
 
     auto* disk = DiskModel::getInstance();

@@ -106,7 +106,6 @@ IRImportJob IRActionsTest::runImport (const IRImportPlanResult& result, int repl
     job.replacedFiles = result.plan.replaced;
     job.replaceIndex = replaceIndex;
     job.replacedRowPath = rowPath;
-    job.scratchFolder = scratch.getFile();
     ImportDisk::importFiles (job);
 
     RecordingIRPage page;

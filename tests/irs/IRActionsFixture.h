@@ -58,7 +58,7 @@ protected:
     /** Runs a ready plan through the import worker and its completion, as the IR page does. */
     IRImportJob runImport (const IRImportPlanResult& result, int replaceIndex = -1, const juce::String& rowPath = {});
 
-    TemporaryFolder user, scratch;
+    TemporaryFolder user;
     std::deque<std::pair<bool, bool>> answers;
     juce::StringArray prompted;          ///< names of the conflicting files asked about
     juce::Array<bool> promptOffersBox;   ///< whether each prompt offered "Don't show this again"

@@ -84,7 +84,6 @@ protected:
         StoresTest::SetUp();
         listVolumeIRs();
         presets().loadPresetFiles();   // an empty pedal: saves allowed
-        job.scratchFolder = scratch.getFile();
     }
 
     void add (const juce::File& source)
@@ -95,7 +94,7 @@ protected:
 
     juce::File installed (const juce::String& name) const   { return volume->getIRFolder().getChildFile (name + ".hrir"); }
 
-    TemporaryFolder sources, scratch;
+    TemporaryFolder sources;
     IRImportJob job;
 };
 
@@ -126,7 +125,6 @@ TEST_F (ImportDiskTest, WavFilesAreUsedOrConvertedAsThePedalNeeds)
     }
 
     EXPECT_EQ (disk().irList.size(), (int) std::size (cases));
-    EXPECT_TRUE (scratch.getFile().findChildFiles (juce::File::findFiles, false, "*").isEmpty());
 }
 
 TEST_F (ImportDiskTest, AnAcceptedFileIsEncodedFromItsOwnSamples)
@@ -160,7 +158,7 @@ TEST_F (ImportDiskTest, EveryIRAnImportWritesKeepsItsBytes)
 {
     // The bytes the pedal gets, and the list entry made for them, for fixed sources on every
     // road through the import: converted (resampled, re-quantised, more channels) and used as
-    // they are. Digests taken before the import stopped writing scratch files.
+    // they are. Digests taken when converted samples still went through a scratch WAV.
     struct Case { const char* name; double rate; int channels; double seconds; int bits;
                   juce::uint64 digest; float lengthSeconds; int channelsOut; };
     const Case cases[] = {
@@ -230,7 +228,6 @@ TEST_F (ImportDiskTest, SamplesThatCannotMakeAnIRFailWithAMessage)
     for (const auto& c : cases)
     {
         job = {};
-        job.scratchFolder = scratch.getFile();
         add (writeWav (sources.getFile().getChildFile (juce::String (c.name) + ".wav"), 48000, 1, 0.5, 32, c.sample));
 
         ImportDisk::importFiles (job);
@@ -303,7 +300,6 @@ TEST_F (ImportDiskTest, CompletionReportsAndUpdatesAReplacedEntry)
     const auto old = volume->addIR ("Old", 1, 0.5, 1);
     listVolumeIRs();
     job = {};
-    job.scratchFolder = scratch.getFile();
     job.replaceIndex = 0;
     add (writeWav (sources.getFile().getChildFile ("New.wav"), 48000, 2, 1.0, 32));
     ImportDisk::importFiles (job);
@@ -332,7 +328,6 @@ TEST_F (ImportDiskTest, AnInstallThatCannotBeWrittenWholeLeavesThePedalAsItWas)
     for (const auto& c : cases)
     {
         job = {};
-        job.scratchFolder = scratch.getFile();
 
         const juce::String name (c.name);
         juce::File source;

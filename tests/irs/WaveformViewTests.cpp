@@ -137,3 +137,33 @@ TEST (WaveformView, EmptyAndUnreadableFiles)
     w.view.setSize (0, 150);
     EXPECT_EQ (w.view.xToTime (10.0f), 0.0);
 }
+
+TEST (WaveformView, TheWaveformIsCompleteAtOnceAndFollowsARewrittenFile)
+{
+    const TemporaryFolder folder;
+    Waveform w;
+
+    // Complete when setFile returns, with every channel: nothing is left to a background read.
+    const auto file = writeWav (folder.getFile().getChildFile ("Hall.wav"), 1.0, 2);
+    w.view.setFile (file);
+    EXPECT_TRUE (w.view.thumbnail->isFullyLoaded());
+    EXPECT_EQ (w.view.thumbnail->getNumChannels(), 2);
+    EXPECT_NEAR (w.view.thumbnail->getTotalLength(), 1.0, 1e-9);
+    EXPECT_NEAR (w.view.thumbnail->getApproximatePeak(), 0.5f, 0.02f);
+
+    // Another IR decoded under the same name rewrites the file in place: the view shows the
+    // new one, not the waveform it cached for the old.
+    w.view.setFile ({});
+    writeWav (file, 2.0, 1);
+    file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    w.view.setFile (file);
+    EXPECT_TRUE (w.view.thumbnail->isFullyLoaded());
+    EXPECT_EQ (w.view.thumbnail->getNumChannels(), 1);
+    EXPECT_NEAR (w.view.thumbnail->getTotalLength(), 2.0, 1e-9);
+
+    // The same file again comes from the cache, unchanged.
+    w.view.setFile (file);
+    EXPECT_EQ (w.view.thumbnail->getNumChannels(), 1);
+    EXPECT_NEAR (w.view.thumbnail->getTotalLength(), 2.0, 1e-9);
+    EXPECT_EQ (MVAudioThumbnail::getCacheKey (file), MVAudioThumbnail::getCacheKey (file));
+}

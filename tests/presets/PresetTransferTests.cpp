@@ -208,22 +208,19 @@ TEST_F (PresetTransferTest, BadImportBatchesStopAtTheirFirstFailure)
         const char* name;
         int badIndex;                                        // the file it stops at
         std::function<void (juce::Array<juce::File>&)> spoil;
-        bool failWritesFromThere;
         juce::String text;
     };
 
     const BadBatch cases[] = {
         { "file 57 damaged", 56,
           [] (juce::Array<juce::File>& files) { files.getReference (56).replaceWithText ("not a preset"); },
-          false, "The preset file is not compatible with your device." },
+          "The preset file is not compatible with your device." },
         { "a file deleted after the choice", 56,
           [] (juce::Array<juce::File>& files) { files.getReference (56).deleteFile(); },
-          false, "File import failed, please try again." },
+          "File import failed, please try again." },
         { "the first file deleted", 0,
           [] (juce::Array<juce::File>& files) { files.getReference (0).deleteFile(); },
-          false, "File import failed, please try again." },
-        { "writes failing at file 10", 9, {}, true,
-          "File import failed. Please check the stability of the USB connection and ensure sufficient device storage." },
+          "File import failed, please try again." },
     };
 
     for (const auto& c : cases)
@@ -251,22 +248,15 @@ TEST_F (PresetTransferTest, BadImportBatchesStopAtTheirFirstFailure)
         import.files = files;
         double lastProgress = 0;
 
-        PresetTransfer::importPresets (import, [&] (double p)
-        {
-            lastProgress = p;
-
-            if (c.failWritesFromThere && import.imported == c.badIndex)
-                DeviceFiles::setWriteLimitForTesting (0);
-        });
-
-        DeviceFiles::setWriteLimitForTesting (-1);
+        PresetTransfer::importPresets (import, [&] (double p) { lastProgress = p; });
 
         EXPECT_FALSE (import.succeeded);
         EXPECT_EQ (import.imported, c.badIndex);
         EXPECT_NEAR (lastProgress, c.badIndex / 200.0, 1e-6);
         EXPECT_EQ (PresetTransfer::getResultMessage (import), files[c.badIndex].getFileName() + "\n" + c.text);
 
-        // What went before is on the pedal; the rest is as it was.
+        // What went before is on the pedal: the bank is saved where the batch stops. The rest
+        // is as it was.
         const auto after = recordsByPosition();
 
         for (int row = c.badIndex; row < 200; ++row)
@@ -275,6 +265,89 @@ TEST_F (PresetTransferTest, BadImportBatchesStopAtTheirFirstFailure)
         for (int row = 0; row < c.badIndex; ++row)
             EXPECT_NE (std::memcmp (&after[(size_t) row], &before[(size_t) row], sizeof (PresetRecord)), 0) << "position " << row;
     }
+}
+
+TEST_F (PresetTransferTest, ABatchWhoseBankThePedalRefusesKeepsNoneOfItsPresets)
+{
+    // The bank is saved once, when the batch ends: a pedal that takes no more writes from the
+    // tenth file on keeps none of the batch's presets, only IRs that no preset names yet, and
+    // the store shows what the pedal holds.
+    const auto job = exportAll();
+    ASSERT_EQ (job.written.size(), 200);
+
+    useSecondPedal();
+    const auto before = recordsByPosition();
+    const auto storeNow = []
+    {
+        std::vector<PresetRecord> r;
+        for (int row = 0; row < 200; ++row)
+            r.push_back (presets().records[presets().presetOrder[row]]);
+        return r;
+    };
+
+    PresetTransfer::ImportJob import;
+    import.rows = allRows();
+    import.files = job.written;
+    PresetTransfer::importPresets (import, [&] (double)
+    {
+        if (import.imported == 9)
+            DeviceFiles::setWriteLimitForTesting (0);
+    });
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_FALSE (import.succeeded);
+    EXPECT_EQ (import.imported, 0);
+    EXPECT_TRUE (PresetTransfer::getResultMessage (import).endsWith ("File import failed. Please check the stability of the USB "
+                                                                      "connection and ensure sufficient device storage."));
+
+    const auto inStore = storeNow();
+    const auto onPedal = recordsByPosition();
+
+    for (int row = 0; row < 200; ++row)
+    {
+        EXPECT_EQ (std::memcmp (&inStore[(size_t) row], &before[(size_t) row], sizeof (PresetRecord)), 0) << "position " << row;
+        EXPECT_EQ (std::memcmp (&onPedal[(size_t) row], &before[(size_t) row], sizeof (PresetRecord)), 0) << "position " << row;
+    }
+
+    EXPECT_FALSE (second->getIRFolder().findChildFiles (juce::File::findFiles, false, "*.hrir").isEmpty());
+}
+
+TEST_F (PresetTransferTest, AnImportBatchSavesTheBankOnceAtItsEnd)
+{
+    // Each save turns the bank's selector word: one save for the whole batch turns it once,
+    // where a save per file would turn it twice and back.
+    const auto job = exportAll();
+    ASSERT_GE (job.written.size(), 2);
+
+    useSecondPedal();
+    const auto selector = [this] { return DeviceFiles::readWord (second->getSysFile ("option.bin"), 0); };
+    const auto selectorBefore = selector();
+
+    PresetTransfer::ImportJob import;
+    import.rows = { 0, 1 };
+    import.files = { job.written[0], job.written[1] };
+    PresetTransfer::importPresets (import);
+
+    ASSERT_TRUE (import.succeeded) << PresetTransfer::getResultMessage (import);
+    EXPECT_EQ (import.imported, 2);
+    EXPECT_NE (selector(), selectorBefore);
+
+    // Every IR the two files carry is on the pedal under the name its preset shows.
+    const auto after = recordsByPosition();
+    int carried = 0;
+
+    for (int row = 0; row < 2; ++row)
+    {
+        if (job.written[row].getSize() <= 212)
+            continue;
+
+        ++carried;
+        const auto irName = after[(size_t) row].getIRNameText();
+        EXPECT_TRUE (second->getIRFolder().getChildFile (irName + ".hrir").existsAsFile()) << irName;
+    }
+
+    EXPECT_GT (carried, 0);
+    EXPECT_EQ (second->getIRFolder().findChildFiles (juce::File::findFiles, false, "*.hrir").size(), carried);
 }
 
 TEST_F (PresetTransferTest, ExportRefusesANameThatCannotBeAFileName)

@@ -286,3 +286,42 @@ TEST_F (StoresTest, ThePreviewKeyOfAnEntryIsItsIdAndTheNameOfItsPath)
     EXPECT_EQ (preview.getParentDirectory().getParentDirectory(), DiskModel::getIRPreviewCache());
     EXPECT_EQ (DiskModel::getPreviewFile (7, "Room").getParentDirectory().getFileName(), "00000007");
 }
+
+TEST_F (StoresTest, ANewIRsEntryComesFromItsHeaderAsItsPreviewWouldGiveIt)
+{
+    // Lengths whose whole partitions fall on each third of a millisecond, mono and stereo, a
+    // header the decoder refuses and a file shorter than a header: the entry made from the
+    // header is the one the preview gives, and no preview is decoded to make it.
+    juce::Array<juce::File> files;
+
+    for (auto seconds : { 0.5, 1.1, 1.5, 1.9, 2.3, 9.9 })
+        for (int channels : { 1, 2 })
+            files.add (volume->addIR ("IR " + juce::String (channels) + " " + juce::String (seconds), channels, seconds, files.size() + 1));
+
+    files.add (volume->addIR ("Long", 1, 19.9, 40));
+
+    auto image = PedalVolume::makeIRImage (2, 0.5, 41);
+    auto header = HrirHeader::fromStoredBytes (image.getData());
+    header.channels = 3;
+    header.toStoredBytes (image.getData());
+    files.add (volume->getIRFolder().getChildFile ("Refused.hrir"));
+    files.getLast().replaceWithData (image.getData(), image.getSize());
+
+    files.add (volume->getIRFolder().getChildFile ("Stub.hrir"));
+    files.getLast().replaceWithData (image.getData(), 10);
+
+    for (const auto& file : files)
+    {
+        IRInfo fromHeader;
+        ASSERT_TRUE (DiskModel::makeEntryFromHeader (file, fromHeader)) << file.getFileName();
+        EXPECT_FALSE (DiskModel::getPreviewFile (fromHeader).exists()) << file.getFileName();
+
+        const auto channels = disk().getIRChannels (file);
+        EXPECT_EQ (fromHeader.channels, channels) << file.getFileName();
+        EXPECT_EQ (fromHeader.lengthSeconds, (float) DiskModel::limitLength (disk().getIRLengthSeconds (file), channels))
+            << file.getFileName();
+        EXPECT_EQ (fromHeader.id, PedalVolume::readId (file));
+        EXPECT_EQ (fromHeader.path, file.getFullPathName());
+        EXPECT_EQ (fromHeader.name, file.getFileNameWithoutExtension());
+    }
+}

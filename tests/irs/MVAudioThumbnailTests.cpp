@@ -138,7 +138,7 @@ TEST (MVAudioThumbnailTest, EmptyAndUnreadableFiles)
     EXPECT_EQ (w.view.xToTime (10.0f), 0.0);
 }
 
-TEST (WaveformView, TheWaveformIsCompleteAtOnceAndFollowsARewrittenFile)
+TEST (MVAudioThumbnailTest, TheWaveformIsCompleteAtOnceAndFollowsARewrittenFile)
 {
     const TemporaryFolder folder;
     Waveform w;

@@ -289,7 +289,7 @@ TEST_F (DiskModelTest, ThePreviewKeyOfAnEntryIsItsIdAndTheNameOfItsPath)
     EXPECT_EQ (DiskModel::getPreviewFile (7, "Room").getParentDirectory().getFileName(), "00000007");
 }
 
-TEST_F (StoresTest, ANewIRsEntryComesFromItsHeaderAsItsPreviewWouldGiveIt)
+TEST_F (DiskModelTest, ANewIRsEntryComesFromItsHeaderAsItsPreviewWouldGiveIt)
 {
     // Lengths whose whole partitions fall on each third of a millisecond, mono and stereo, a
     // header the decoder refuses and a file shorter than a header: the entry made from the

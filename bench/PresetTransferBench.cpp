@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "codec/HrirCodec.h"
 #include "platform/UserFolders.h"
 #include "presets/PresetTransfer.h"
 #include "stores/DeviceFiles.h"
@@ -150,20 +149,29 @@ static void BM_ImportTwoHundredPresets (benchmark::State& state)
         if (job.imported != 200)
             state.SkipWithError ("import failed");
 
-        // What it cannot avoid, on a third pedal: the IR copies, one preview decode per IR and
-        // one synced bank write per file.
+        // What it cannot avoid, on a third pedal, with the syncs it needs: each IR written
+        // whole and synced, the IR folder synced once, the bank saved once. Every call is
+        // checked, so a baseline that skipped its work would not pass for a fast one.
         PedalVolume bare ("BARE");
         useEmptyPedal (bare);
 
         start = Clock::now();
-        for (int i = 0; i < 200; ++i)
+        bool bareOk = bare.getIRFolder().createDirectory().wasOk();
+
+        for (int i = 0; i < 200 && bareOk; ++i)
         {
             const auto installed = bare.getIRFolder().getChildFile ("IR " + juce::String (i) + ".hrir");
-            setting.irFiles[i].copyFileTo (installed);
-            hrirToWav (installed.getFullPathName().toRawUTF8(), DiskModel::getPreviewFile (installed).getFullPathName().toRawUTF8());
-            PresetModel::getInstance()->savePresets();
+            juce::MemoryBlock data;
+            bareOk = setting.irFiles[i].loadFileAsData (data)
+                      && DeviceFiles::writeWhole (installed, data.getData(), data.getSize());
         }
+
+        DeviceFiles::syncFolder (bare.getIRFolder());
+        bareOk = bareOk && PresetModel::getInstance()->savePresets();
         unavoidable += secondsSince (start);
+
+        if (! bareOk)
+            state.SkipWithError ("the baseline failed");
     }
 
     const auto n = (double) state.iterations();

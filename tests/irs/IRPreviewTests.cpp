@@ -1,6 +1,7 @@
 #include "irs/IRPageFixture.h"
 
 #include "codec/IRCodecLock.h"
+#include "platform/AudioOutput.h"
 
 #include <thread>
 
@@ -100,6 +101,60 @@ TEST_F (IRPageTest, PlaybackThroughTheTestDevice)
     EXPECT_GT (wave.positionMarker.getBounds().getX(), wave.getWidth() / 2 - 20);
     EXPECT_FALSE (cell (0)->playCell.playButton->state);
     page->transportSource.stop();
+}
+
+namespace
+{
+    /** JUCE's own audio device manager on a machine without sound: it knows no device type,
+        so nothing can be opened. */
+    struct ManagerWithoutDevices : public juce::AudioDeviceManager
+    {
+        void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>&) override {}
+    };
+
+    struct NoSoundDevice
+    {
+        NoSoundDevice()    { platform::setAudioDeviceManagerMakerForTesting ([] { return std::make_unique<ManagerWithoutDevices>(); }); }
+        ~NoSoundDevice()   { platform::setAudioDeviceManagerMakerForTesting ({}); }
+    };
+}
+
+TEST_F (IRPageTest, WithoutASoundDevicePlayShowsNothingPlayingAndEveryClickAnswersAtOnce)
+{
+    const NoSoundDevice noSound;
+    makePage (false);
+    volume->addIR ("A Hall", 2, 0.5, 1);
+    volume->addIR ("B Two", 1, 2.4, 2);
+    attachAndLoad();
+    SKIP_WITHOUT_WINDOW();
+
+    clickRow (1);
+    ASSERT_TRUE (waitForPreview (1));
+    ASSERT_EQ (page->deviceManager->getCurrentAudioDevice(), nullptr);
+    auto& two = cellAt (1).playCell;
+    const auto press = [&] { clickRow (1, centreOf (*two.playButton)); };
+
+    // A transport started with no device to pull it stays "playing", and each later stop waits
+    // about a second for the device that never answers.
+    const struct { const char* what; std::function<void()> act; } steps[] = {
+        { "play",       press },
+        { "pause",      press },
+        { "play again", press },
+        { "other row",  [&] { clickRow (0); } },
+    };
+
+    for (const auto& step : steps)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        step.act();
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        EXPECT_FALSE (page->transportSource.isPlaying()) << step.what;
+        EXPECT_FALSE (two.playButton->state) << step.what << ": the play image, not the pause image";
+        EXPECT_LT (elapsed, 100.0) << step.what;
+    }
+
+    ASSERT_TRUE (waitForPreview (0));
 }
 
 TEST_F (IRPageTest, DecodeEdges)

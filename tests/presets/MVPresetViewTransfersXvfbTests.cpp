@@ -29,7 +29,7 @@ namespace
     }
 }
 
-class PresetPageTransfersUnderXvfb : public PresetPageTest
+class MVPresetViewTransfersTest : public PresetPageTest
 {
 protected:
     void SetUp() override
@@ -58,7 +58,7 @@ protected:
     juce::Array<juce::File> files;
 };
 
-TEST_F (PresetPageTransfersUnderXvfb, ImportPresetRunsFromTheButtonToTheRefreshedPage)
+TEST_F (MVPresetViewTransfersTest, ImportPresetRunsFromTheButtonToTheRefreshedPage)
 {
     chooser.pick (files);
     page->importButton->triggerClick();
@@ -83,7 +83,7 @@ TEST_F (PresetPageTransfersUnderXvfb, ImportPresetRunsFromTheButtonToTheRefreshe
         EXPECT_EQ (presets().copyRecord (60 + i).getNameText(), "Preset " + juce::String (i));
 }
 
-TEST_F (PresetPageTransfersUnderXvfb, MoreThanTwoHundredFilesAreRefusedWithoutADialog)
+TEST_F (MVPresetViewTransfersTest, MoreThanTwoHundredFilesAreRefusedWithoutADialog)
 {
     juce::Array<juce::File> tooMany;
     for (int i = 0; i < 201; ++i)
@@ -106,7 +106,7 @@ TEST_F (PresetPageTransfersUnderXvfb, MoreThanTwoHundredFilesAreRefusedWithoutAD
     EXPECT_TRUE (pumpMessagesUntil ([] { return findWindow<ImportPresetWindow>() == nullptr; }));
 }
 
-TEST_F (PresetPageTransfersUnderXvfb, ExportPresetRunsFromTheButtonAndACancelledFolderChoiceDoesNothing)
+TEST_F (MVPresetViewTransfersTest, ExportPresetRunsFromTheButtonAndACancelledFolderChoiceDoesNothing)
 {
     chooser.cancel();
     page->exportButton->triggerClick();
@@ -135,7 +135,7 @@ TEST_F (PresetPageTransfersUnderXvfb, ExportPresetRunsFromTheButtonAndACancelled
     EXPECT_TRUE (exports.getFile().getChildFile ("Preset 51.preset").existsAsFile());
 }
 
-TEST_F (PresetPageTransfersUnderXvfb, ExportOfTheSelectedRowsStartsWithThemTicked)
+TEST_F (MVPresetViewTransfersTest, ExportOfTheSelectedRowsStartsWithThemTicked)
 {
     const struct { const char* road; std::function<void()> start; } roads[] = {
         { "the page's batch export", [this] { page->batchExportFile ({ 4, 9 }); } },
@@ -160,7 +160,7 @@ TEST_F (PresetPageTransfersUnderXvfb, ExportOfTheSelectedRowsStartsWithThemTicke
     }
 }
 
-TEST_F (PresetPageTransfersUnderXvfb, AFolderOnThePedalTakesNoExport)
+TEST_F (MVPresetViewTransfersTest, AFolderOnThePedalTakesNoExport)
 {
     chooser.pick ({ volume->getIRFolder() });
     page->batchExportFile ({ 4 });

@@ -24,7 +24,9 @@ namespace
 }
 
 //==============================================================================
-TEST_F (IRPageTest, PlaybackThroughTheTestDevice)
+using MVDiskViewPreviewTest = IRPageTest;
+
+TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
 {
     makePage();
     volume->addIR ("A Hall", 2, 0.5, 1);
@@ -119,7 +121,7 @@ namespace
     };
 }
 
-TEST_F (IRPageTest, WithoutASoundDevicePlayShowsNothingPlayingAndEveryClickAnswersAtOnce)
+TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEveryClickAnswersAtOnce)
 {
     const NoSoundDevice noSound;
     makePage (false);
@@ -157,7 +159,7 @@ TEST_F (IRPageTest, WithoutASoundDevicePlayShowsNothingPlayingAndEveryClickAnswe
     ASSERT_TRUE (waitForPreview (0));
 }
 
-TEST_F (IRPageTest, DecodeEdges)
+TEST_F (MVDiskViewPreviewTest, DecodeEdges)
 {
     makePage();
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
@@ -205,7 +207,7 @@ TEST_F (IRPageTest, DecodeEdges)
 }
 
 //==============================================================================
-TEST_F (IRPageTest, AnIRTakingAPreviewedNameShowsItself)
+TEST_F (MVDiskViewPreviewTest, AnIRTakingAPreviewedNameShowsItself)
 {
     makePage();
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
@@ -231,7 +233,7 @@ TEST_F (IRPageTest, AnIRTakingAPreviewedNameShowsItself)
     EXPECT_GT (page->waveformView.thumbnail->getTotalLength(), 3.5);
 }
 
-TEST_F (IRPageTest, TheLastSelectionWins)
+TEST_F (MVDiskViewPreviewTest, TheLastSelectionWins)
 {
     makePage();
     volume->addIR ("Hall", 2, 0.5, 1);
@@ -257,7 +259,7 @@ TEST_F (IRPageTest, TheLastSelectionWins)
     EXPECT_FALSE (page->spinner.isVisible());
 }
 
-TEST_F (IRPageTest, ThePageGoesWhileADecodeRuns)
+TEST_F (MVDiskViewPreviewTest, ThePageGoesWhileADecodeRuns)
 {
     makePage();
     volume->addIR ("Hall", 2, 0.5, 1);
@@ -287,7 +289,7 @@ TEST_F (IRPageTest, ThePageGoesWhileADecodeRuns)
     EXPECT_EQ (ConstVar::getInstance()->selectedIRRow, -1);
 }
 
-TEST_F (IRPageTest, TheListIsPaintedWhileAnImportAppends)
+TEST_F (MVDiskViewPreviewTest, TheListIsPaintedWhileAnImportAppends)
 {
     makePage();
     volume->addIR ("Hall", 2, 0.5, 1);

@@ -137,7 +137,8 @@ TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEver
     const auto press = [&] { clickRow (1, centreOf (*two.playButton)); };
 
     // A transport started with no device to pull it stays "playing", and each later stop waits
-    // about a second for the device that never answers.
+    // at least a second (500 waits of 2 ms) for the device that never answers. A click answers
+    // in a few milliseconds; the bound leaves room for a loaded machine.
     const struct { const char* what; std::function<void()> act; } steps[] = {
         { "play",       press },
         { "pause",      press },
@@ -153,7 +154,7 @@ TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEver
 
         EXPECT_FALSE (page->transportSource.isPlaying()) << step.what;
         EXPECT_FALSE (two.playButton->state) << step.what << ": the play image, not the pause image";
-        EXPECT_LT (elapsed, 100.0) << step.what;
+        EXPECT_LT (elapsed, 500.0) << step.what;
     }
 
     ASSERT_TRUE (waitForPreview (0));

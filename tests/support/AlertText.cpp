@@ -2,63 +2,53 @@
 
 namespace
 {
-    // An explicit instantiation may name a private member: this hands out a pointer to it.
-    struct AlertTextMember
-    {
-        using type = juce::String juce::AlertWindow::*;
-        friend type alertTextMember (AlertTextMember);
-    };
-
+    // An explicit instantiation may name a private member: Expose hands out a pointer to the
+    // member it is instantiated with, through the member function pointer of its tag.
     template <typename Tag, typename Tag::type member>
     struct Expose
     {
-        friend typename Tag::type alertTextMember (Tag)   { return member; }
+        friend typename Tag::type memberOf (Tag)   { return member; }
+    };
+
+    // The message an alert window holds.
+    struct AlertTextMember
+    {
+        using type = juce::String juce::AlertWindow::*;
+        friend type memberOf (AlertTextMember);
     };
 
     template struct Expose<AlertTextMember, &juce::AlertWindow::text>;
 
-    // The same for the value a progress bar paints, which trails its progress value.
+    // The value a progress bar paints, which trails its progress value.
     struct BarValueMember
     {
         using type = double juce::ProgressBar::*;
-        friend type barValueMember (BarValueMember);
+        friend type memberOf (BarValueMember);
     };
 
-    template <typename Tag, typename Tag::type member>
-    struct ExposeBarValue
-    {
-        friend typename Tag::type barValueMember (Tag)   { return member; }
-    };
+    template struct Expose<BarValueMember, &juce::ProgressBar::currentValue>;
 
-    template struct ExposeBarValue<BarValueMember, &juce::ProgressBar::currentValue>;
-
-    // The same for the layout the window drew its title line and message in.
+    // The layout the window drew its title line and message in.
     struct LayoutMember
     {
         using type = juce::TextLayout juce::AlertWindow::*;
-        friend type layoutMember (LayoutMember);
+        friend type memberOf (LayoutMember);
     };
 
-    template <typename Tag, typename Tag::type member>
-    struct ExposeLayout
-    {
-        friend typename Tag::type layoutMember (Tag)   { return member; }
-    };
-
-    template struct ExposeLayout<LayoutMember, &juce::AlertWindow::textLayout>;
+    template struct Expose<LayoutMember, &juce::AlertWindow::textLayout>;
 }
 
 juce::String getAlertMessage (const juce::AlertWindow& alert)
 {
     // Read as it shows: the no-break spaces that keep a list together read as spaces.
-    return (alert.*alertTextMember (AlertTextMember())).replaceCharacter ((juce::juce_wchar) 0x00a0, ' ');
+    return (alert.*memberOf (AlertTextMember())).replaceCharacter ((juce::juce_wchar) 0x00a0, ' ');
 }
 
 double getAlertProgressShown (const juce::AlertWindow& alert)
 {
     for (auto* child : alert.getChildren())
         if (auto* bar = dynamic_cast<juce::ProgressBar*> (child))
-            return bar->*barValueMember (BarValueMember());
+            return bar->*memberOf (BarValueMember());
 
     return -2.0;
 }
@@ -66,8 +56,8 @@ double getAlertProgressShown (const juce::AlertWindow& alert)
 juce::StringArray getAlertMessageLines (const juce::AlertWindow& alert)
 {
     // The window lays out its (blank) name, two line feeds and the message as one text.
-    const auto laidOut = alert.getName() + "\n\n" + (alert.*alertTextMember (AlertTextMember()));
-    const auto& layout = alert.*layoutMember (LayoutMember());
+    const auto laidOut = alert.getName() + "\n\n" + (alert.*memberOf (AlertTextMember()));
+    const auto& layout = alert.*memberOf (LayoutMember());
     juce::StringArray lines;
 
     for (int i = 0; i < layout.getNumLines(); ++i)

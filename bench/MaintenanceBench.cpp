@@ -96,7 +96,7 @@ namespace
         FreeSpace::setForTesting (std::numeric_limits<juce::int64>::max());
 
         for (auto _ : state)
-            if (! DeviceBackup::restoreDeviceFiles (folder, v.library.getFile().getChildFile ("restore_swap.json")))
+            if (! DeviceBackup::restoreDeviceFiles (folder, DeviceBackup::Source::backup, v.library.getFile().getChildFile ("restore_swap.json")))
                 state.SkipWithError ("restore failed");
 
         FreeSpace::setForTesting (-1);

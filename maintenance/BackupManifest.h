@@ -25,8 +25,8 @@ namespace BackupManifest
 
     /** Says whether the files a restore takes from backupFolder are the ones its manifest lists,
         byte for byte: each listed file present with its size and CRC-32, no file taken that it
-        does not list. A folder without a manifest (a backup made before there was one, or the
-        factory data) gets the checks its files allow: each readable, and the preset and order
-        files of the stores at the sizes the stores write. */
+        does not list. A backup made before there was a manifest gets the checks its files allow:
+        each readable, and the preset and order files of the stores at the sizes the stores
+        write. */
     juce::Result check (const juce::File& backupFolder, const juce::Array<juce::File>& files);
 }

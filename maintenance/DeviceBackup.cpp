@@ -293,8 +293,8 @@ DeviceBackup::Saved DeviceBackup::saveBackup (const juce::File& backupFolder, co
     return Saved::yes;
 }
 
-bool DeviceBackup::restoreDeviceFiles (const juce::File& sourceFolder, const juce::File& swapMarker,
-                                       const Progress& progress)
+bool DeviceBackup::restoreDeviceFiles (const juce::File& sourceFolder, Source source,
+                                       const juce::File& swapMarker, const Progress& progress)
 {
     try
     {
@@ -308,13 +308,18 @@ bool DeviceBackup::restoreDeviceFiles (const juce::File& sourceFolder, const juc
         juce::Array<juce::File> allFiles (irFiles);
         allFiles.addArray (sysFiles);
 
-        if (BackupManifest::check (sourceFolder, allFiles).failed())
+        if (source == Source::backup && BackupManifest::check (sourceFolder, allFiles).failed())
             return false;
 
         juce::Array<juce::int64> sizes;
 
         for (const auto& file : allFiles)
+        {
+            if (! juce::FileInputStream (file).openedOk())
+                return false;
+
             sizes.add (file.getSize());
+        }
 
         const juce::File root (getDeviceRootPath());
 

@@ -34,16 +34,23 @@ namespace DeviceBackup
     Saved saveBackup (const juce::File& backupFolder, const juce::File& dateFile,
                       const juce::String& dateText, const Progress& progress = nullptr);
 
+    /** What a restore reads from. */
+    enum class Source
+    {
+        backup,       ///< a folder saveBackup wrote: checked against its manifest
+        factoryData   ///< the factory data unpacked from the maker's archive
+    };
+
     /** Rewrites the pedal's "IRFiles" and "SYS" from a source folder holding the same two
         folders (the backup, or the factory data): the source's ".hrir" files and every SYS
-        file. A source whose "SYS" holds no file, whose files cannot all be read, or that does
-        not match its manifest fails before the pedal is touched. When the volume has room for
+        file. A source whose "SYS" holds no file, whose files cannot all be read, or, for a
+        backup, that does not match its manifest fails before the pedal is touched. When the volume has room for
         the source beside its own files (counted in the volume's clusters), the copies go to
         staging folders that replace the pedal's folders only when complete; swapMarker, a file
         on this computer, records the swap while it runs so that a cut between its renames is
         finished or rolled back by the next restore or finishInterruptedRestore. Without room
         the pedal's folders are emptied first and filled again. */
-    bool restoreDeviceFiles (const juce::File& sourceFolder, const juce::File& swapMarker,
+    bool restoreDeviceFiles (const juce::File& sourceFolder, Source source, const juce::File& swapMarker,
                              const Progress& progress = nullptr);
 
     /** When swapMarker records a restore's swap that was cut and its volume is mounted, finishes

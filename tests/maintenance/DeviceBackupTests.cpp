@@ -54,7 +54,10 @@ namespace
             return DeviceBackup::saveBackup (backupFolder(), dateFile(), date) == DeviceBackup::Saved::yes;
         }
 
-        bool restore (const juce::File& source) const   { return DeviceBackup::restoreDeviceFiles (source, marker()); }
+        bool restore (const juce::File& source, DeviceBackup::Source kind = DeviceBackup::Source::backup) const
+        {
+            return DeviceBackup::restoreDeviceFiles (source, kind, marker());
+        }
 
         // The backup as the pedal would hold it: its two folders, without its manifest.
         FolderSnapshot backupContent() const
@@ -202,6 +205,13 @@ TEST_F (BackupAndRestore, ASourceWithoutIRsStillRestoresItsSYS)
 
     EXPECT_EQ (volume->getIRFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ (snapshotFolder (volume->getRoot().getChildFile ("SYS")), (FolderSnapshot { { "option.bin", "sys" } }));
+
+    // The factory data is the maker's: its files are taken at whatever size they have.
+    source.getFile().getChildFile ("SYS/PresetA.bin").replaceWithText ("factory bank");
+    EXPECT_FALSE (restore (source.getFile()));
+    ASSERT_TRUE (restore (source.getFile(), DeviceBackup::Source::factoryData));
+    EXPECT_EQ (snapshotFolder (volume->getRoot().getChildFile ("SYS")),
+               (FolderSnapshot { { "PresetA.bin", "factory bank" }, { "option.bin", "sys" } }));
 }
 
 TEST_F (BackupAndRestore, LeftoversOfAnEarlierCutAreCleared)

@@ -10,7 +10,7 @@
 
 namespace
 {
-    struct BackupAndRestore : public ::testing::Test
+    struct DeviceBackupTest : public ::testing::Test
     {
         void SetUp() override
         {
@@ -82,7 +82,7 @@ namespace
     };
 }
 
-TEST_F (BackupAndRestore, ARoundTripPutsBackEveryByteAndRemovesWhatTheBackupLacks)
+TEST_F (DeviceBackupTest, ARoundTripPutsBackEveryByteAndRemovesWhatTheBackupLacks)
 {
     const auto before = pedal();
     std::vector<double> progress;
@@ -116,13 +116,13 @@ TEST_F (BackupAndRestore, ARoundTripPutsBackEveryByteAndRemovesWhatTheBackupLack
     expectNoStagingLeft();
 }
 
-TEST_F (BackupAndRestore, BackupDateText)
+TEST_F (DeviceBackupTest, BackupDateText)
 {
     EXPECT_EQ (DeviceBackup::formatBackupDate (juce::Time (2025, 2, 5, 23, 59)), "2025/03/05");
     EXPECT_EQ (DeviceBackup::formatBackupDate (juce::Time (2026, 11, 31, 0, 0)), "2026/12/31");
 }
 
-TEST_F (BackupAndRestore, AFailedBackupKeepsTheOldBackupAndItsDate)
+TEST_F (DeviceBackupTest, AFailedBackupKeepsTheOldBackupAndItsDate)
 {
     ASSERT_TRUE (save());
     const auto oldBackup = snapshotFolder (backupFolder());
@@ -153,7 +153,7 @@ TEST_F (BackupAndRestore, AFailedBackupKeepsTheOldBackupAndItsDate)
     }
 }
 
-TEST_F (BackupAndRestore, APlainFileInTheBackupsPlaceIsLeftAloneAndFailsTheBackup)
+TEST_F (DeviceBackupTest, APlainFileInTheBackupsPlaceIsLeftAloneAndFailsTheBackup)
 {
     backupFolder().getParentDirectory().createDirectory();
     backupFolder().replaceWithText ("not a folder");
@@ -164,7 +164,7 @@ TEST_F (BackupAndRestore, APlainFileInTheBackupsPlaceIsLeftAloneAndFailsTheBacku
     expectNoStagingLeft();
 }
 
-TEST_F (BackupAndRestore, RefusedOrCutRestoresLeaveThePedalByteIdentical)
+TEST_F (DeviceBackupTest, RefusedOrCutRestoresLeaveThePedalByteIdentical)
 {
     ASSERT_TRUE (save());
     volume->addIR ("Kept", 1, 0.2, 7);
@@ -195,7 +195,7 @@ TEST_F (BackupAndRestore, RefusedOrCutRestoresLeaveThePedalByteIdentical)
     }
 }
 
-TEST_F (BackupAndRestore, ASourceWithoutIRsStillRestoresItsSYS)
+TEST_F (DeviceBackupTest, ASourceWithoutIRsStillRestoresItsSYS)
 {
     TemporaryFolder source;
     source.make ("IRFiles").getChildFile ("readme.txt").replaceWithText ("not an IR");
@@ -214,7 +214,7 @@ TEST_F (BackupAndRestore, ASourceWithoutIRsStillRestoresItsSYS)
                (FolderSnapshot { { "PresetA.bin", "factory bank" }, { "option.bin", "sys" } }));
 }
 
-TEST_F (BackupAndRestore, LeftoversOfAnEarlierCutAreCleared)
+TEST_F (DeviceBackupTest, LeftoversOfAnEarlierCutAreCleared)
 {
     ASSERT_TRUE (save());
     const auto before = pedal();

@@ -228,7 +228,7 @@ TEST_F (DeviceBackupTest, LeftoversOfAnEarlierCutAreCleared)
     expectNoStagingLeft();
 }
 
-TEST_F (BackupAndRestore, ADamagedBackupIsRefusedBeforeThePedalIsTouched)
+TEST_F (DeviceBackupTest, ADamagedBackupIsRefusedBeforeThePedalIsTouched)
 {
     // A second bank of the same size, so that two files can trade places.
     const auto hall = volume->getIRFolder().getChildFile ("Hall.hrir");
@@ -287,7 +287,7 @@ TEST_F (BackupAndRestore, ADamagedBackupIsRefusedBeforeThePedalIsTouched)
     EXPECT_EQ (describeDifference (backupContent(), pedal()), "");
 }
 
-TEST_F (BackupAndRestore, ABackupWithoutManifestIsCheckedForTheStoresFileSizes)
+TEST_F (DeviceBackupTest, ABackupWithoutManifestIsCheckedForTheStoresFileSizes)
 {
     ASSERT_TRUE (save());
     BackupManifest::getFile (backupFolder()).deleteFile();
@@ -307,7 +307,7 @@ TEST_F (BackupAndRestore, ABackupWithoutManifestIsCheckedForTheStoresFileSizes)
     EXPECT_EQ (describeDifference (backupContent(), pedal()), "");
 }
 
-TEST_F (BackupAndRestore, TheDateIsPreparedBeforeTheOldBackupGoes)
+TEST_F (DeviceBackupTest, TheDateIsPreparedBeforeTheOldBackupGoes)
 {
     ASSERT_TRUE (save ("2025/01/01"));
     const auto oldBackup = snapshotFolder (backupFolder());
@@ -332,7 +332,7 @@ TEST_F (BackupAndRestore, TheDateIsPreparedBeforeTheOldBackupGoes)
     EXPECT_TRUE (restore (backupFolder()));
 }
 
-TEST_F (BackupAndRestore, ARestoreCutBetweenItsSwapsIsFinishedOnTheNextStartOrRestore)
+TEST_F (DeviceBackupTest, ARestoreCutBetweenItsSwapsIsFinishedOnTheNextStartOrRestore)
 {
     ASSERT_TRUE (save());
     const auto backup = backupContent();
@@ -378,7 +378,7 @@ TEST_F (BackupAndRestore, ARestoreCutBetweenItsSwapsIsFinishedOnTheNextStartOrRe
     }
 }
 
-TEST_F (BackupAndRestore, ACutSwapThatCannotBeFinishedIsRolledBack)
+TEST_F (DeviceBackupTest, ACutSwapThatCannotBeFinishedIsRolledBack)
 {
     ASSERT_TRUE (save());
     volume->addIR ("Newer", 1, 0.2, 8);
@@ -405,7 +405,7 @@ TEST_F (BackupAndRestore, ACutSwapThatCannotBeFinishedIsRolledBack)
     EXPECT_EQ (describeDifference (before, pedal()), "");
 }
 
-TEST_F (BackupAndRestore, RoomIsCountedInTheVolumesClusters)
+TEST_F (DeviceBackupTest, RoomIsCountedInTheVolumesClusters)
 {
     struct Case { juce::Array<juce::int64> sizes; juce::int64 block; juce::int64 expected; };
     const Case cases[] =

@@ -78,7 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzz::check (namesIn (maker) == juce::StringArray (".staging", "AmberTrace", "Duskwave.zip"), "nothing is written outside the staging folder");
     fuzz::check (namesIn (zone) == juce::StringArray ("Morvek"), "nothing is written above the maker folder");
     fuzz::check (fuzz::snapshotTree (factory) == localCopy, "the unpack leaves the local copy alone");
-    fuzz::check (bytesIn (staging) <= announcedBytes (archive), "no entry is written past the size it announces");
+    // (Only once something was written: the unpack reads the entries with ZipFile only after it
+    // has checked their names, which ZipFile takes as text unchecked.)
+    const auto written = bytesIn (staging);
+    fuzz::check (written == 0 || written <= announcedBytes (archive), "no entry is written past the size it announces");
 
     if (unpacked)
         fuzz::check (staging.getChildFile ("version.bin").existsAsFile()

@@ -134,23 +134,25 @@ TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEver
     ASSERT_TRUE (waitForPreview (1));
     ASSERT_EQ (page->deviceManager->getCurrentAudioDevice(), nullptr);
     auto& two = cellAt (1).playCell;
-    const auto press = [&] { clickRow (1, centreOf (*two.playButton)); };
 
     // A transport started with no device to pull it stays "playing", and each later stop waits
-    // at least a second (500 waits of 2 ms) for the device that never answers. A click answers
-    // in a few milliseconds; the bound leaves room for a loaded machine.
-    const struct { const char* what; std::function<void()> act; } steps[] = {
-        { "play",       press },
-        { "pause",      press },
-        { "play again", press },
-        { "other row",  [&] { clickRow (0); } },
+    // at least a second (500 waits of 2 ms) for the device that never answers. The click alone
+    // is timed, not the preview loading that follows it; it answers in a few milliseconds, and
+    // the bound leaves room for a loaded machine.
+    const struct { const char* what; int row; bool onPlayButton; } steps[] = {
+        { "play",       1, true },
+        { "pause",      1, true },
+        { "play again", 1, true },
+        { "other row",  0, false },
     };
 
     for (const auto& step : steps)
     {
+        const auto where = onRow (step.row, step.onPlayButton ? centreOf (*two.playButton) : juce::Point<int> { 300, 25 });
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        step.act();
+        userInput::click (page->listBox, where);
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        pumpPendingMessages();
 
         EXPECT_FALSE (page->transportSource.isPlaying()) << step.what;
         EXPECT_FALSE (two.playButton->state) << step.what << ": the play image, not the pause image";

@@ -36,7 +36,10 @@ namespace PresetTransfer
     };
 
     /** Imports the files in order, each into the slot its position shows when its turn comes,
-        and stops at the first that fails. setProgress gets (i + 1) / n after each file. */
+        and stops at the first that fails. The bank is saved once, after the last file or where
+        the import stops, so the presets before a failure are kept as they come; when that one
+        save fails, none of the batch's presets is kept or counted and the stop is a failed
+        write. setProgress gets (i + 1) / n after each file. */
     void importPresets (ImportJob& job, const std::function<void (double)>& setProgress = {});
 
     /** The text of the alert that ends an import. */

@@ -11,11 +11,16 @@ namespace DeviceFiles
 namespace
 {
     std::atomic<juce::int64> writeLimit { -1 };
+    std::atomic<int> writeRefusals { 0 };
     std::atomic<int> deleteLimit { -1 };
 
     // Returns how many of the bytes may be written under the simulated limit.
     size_t allowedBytes (size_t wanted)
     {
+        for (auto refusals = writeRefusals.load(); refusals > 0;)
+            if (writeRefusals.compare_exchange_weak (refusals, refusals - 1))
+                return 0;
+
         auto limit = writeLimit.load();
 
         if (limit < 0)
@@ -176,6 +181,11 @@ bool copy (const juce::File& source, const juce::File& target)
 void setWriteLimitForTesting (juce::int64 bytesBeforeFailure)
 {
     writeLimit = bytesBeforeFailure;
+}
+
+void setWriteRefusalsForTesting (int writesToRefuse)
+{
+    writeRefusals = juce::jmax (0, writesToRefuse);
 }
 
 bool deleteFile (const juce::File& file)

@@ -62,6 +62,10 @@ namespace DeviceFiles
         write that crosses the limit is cut there). A negative value removes the limit. For tests. */
     void setWriteLimitForTesting (juce::int64 bytesBeforeFailure);
 
+    /** Simulates a pedal that drops writes for a moment: the next this many writes fail and
+        write nothing, later ones go through (within the write limit). For tests. */
+    void setWriteRefusalsForTesting (int writesToRefuse);
+
     /** Deletes a file on the pedal. True when no file is left at the path afterwards (also when
         none was there). */
     bool deleteFile (const juce::File& file);

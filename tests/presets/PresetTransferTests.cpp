@@ -208,19 +208,23 @@ TEST_F (PresetTransferTest, BadImportBatchesStopAtTheirFirstFailure)
         const char* name;
         int badIndex;                                        // the file it stops at
         std::function<void (juce::Array<juce::File>&)> spoil;
+        bool refuseWriteThere;                               // the pedal drops that file's IR
         juce::String text;
     };
 
     const BadBatch cases[] = {
         { "file 57 damaged", 56,
           [] (juce::Array<juce::File>& files) { files.getReference (56).replaceWithText ("not a preset"); },
-          "The preset file is not compatible with your device." },
+          false, "The preset file is not compatible with your device." },
         { "a file deleted after the choice", 56,
           [] (juce::Array<juce::File>& files) { files.getReference (56).deleteFile(); },
-          "File import failed, please try again." },
+          false, "File import failed, please try again." },
         { "the first file deleted", 0,
           [] (juce::Array<juce::File>& files) { files.getReference (0).deleteFile(); },
-          "File import failed, please try again." },
+          false, "File import failed, please try again." },
+        // The fifth file brings the last of the four IRs the second pedal lacks.
+        { "the IR of file 5 refused by the pedal", 4, {}, true,
+          "File import failed. Please check the stability of the USB connection and ensure sufficient device storage." },
     };
 
     for (const auto& c : cases)
@@ -248,7 +252,15 @@ TEST_F (PresetTransferTest, BadImportBatchesStopAtTheirFirstFailure)
         import.files = files;
         double lastProgress = 0;
 
-        PresetTransfer::importPresets (import, [&] (double p) { lastProgress = p; });
+        PresetTransfer::importPresets (import, [&] (double p)
+        {
+            lastProgress = p;
+
+            if (c.refuseWriteThere && import.imported == c.badIndex)
+                DeviceFiles::setWriteRefusalsForTesting (1);
+        });
+
+        DeviceFiles::setWriteRefusalsForTesting (0);
 
         EXPECT_FALSE (import.succeeded);
         EXPECT_EQ (import.imported, c.badIndex);

@@ -155,6 +155,9 @@ void MainComponent::timerCallback (int timerId)
 //==============================================================================
 void MainComponent::deviceConnected()
 {
+    if (quitting)
+        return;
+
     handshakeTicks = 0;
     startTimerThroughClock (handshakeTimerId);
 }
@@ -172,6 +175,9 @@ void MainComponent::deviceState (int state, bool)
 
 void MainComponent::handleDeviceState (int state)
 {
+    if (quitting)
+        return;
+
     stopTimerThroughClock (handshakeTimerId);
     requestTicks = 0;
 
@@ -200,6 +206,9 @@ void MainComponent::firmwareVersion (juce::String text)
 
 void MainComponent::handleFirmwareVersion (const juce::String& text)
 {
+    if (quitting)
+        return;
+
     VersionsManager::getInstance()->setDeviceFirmwareText (text);
     manageView->versionText = text;
     manageView->firmwareView.currentFirmwareText = text;
@@ -235,6 +244,9 @@ void MainComponent::deviceDisconnected()
 //==============================================================================
 void MainComponent::pedalVolumeAppeared()
 {
+    if (quitting)
+        return;
+
     volumeTicks = 0;
     stopTimerThroughClock (storageTimerId);
     startTimerThroughClock (volumeTimerId);
@@ -251,7 +263,7 @@ void MainComponent::volumeTick()
 {
     // One load at a time: a volume back during an import or a load's retries waits for that
     // window to close, without counting against its ticks.
-    if (StoreProgressWindow::getNumOpen() > 0)
+    if (quitting || StoreProgressWindow::getNumOpen() > 0)
         return;
 
     if (ConstVar::getInstance()->findDeviceVolume())
@@ -289,6 +301,11 @@ void MainComponent::startLoad()
 
 void MainComponent::loadedHandler()
 {
+    // A load that ends after the quit was asked for opens nothing and checks nothing: the
+    // loop is about to end.
+    if (quitting)
+        return;
+
     showScreens (false, false, true);
 
     if (appProperties->getUserSettings()->getIntValue (SETTINGS_KEY_DISK_TIPS) != 1)
@@ -315,6 +332,11 @@ void MainComponent::loadedHandler()
 
 void MainComponent::prepareToQuit()
 {
+    quitting = true;
+
+    for (auto id : { storageTimerId, versionTimerId, volumeTimerId, handshakeTimerId })
+        stopTimerThroughClock (id);
+
     connectedView.abandonUpdate();
 
     if (auto* hub = FirmwareManager::getInstanceWithoutCreating())

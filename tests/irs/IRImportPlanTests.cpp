@@ -204,12 +204,7 @@ TEST_F (IRImportPlanTest, AnOKWaitsForItsAnswer)
 
 TEST_F (IRImportPlanTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
 {
-    const auto room = volume->addIR ("Room", 2, 0.3, 1);
-    listVolumeIRs();
-    PresetRecord records[200] = {};
-    records[5] = PedalVolume::makeRecord ("UsesRoom", room);
-    volume->writeBank (records, false);
-    ASSERT_TRUE (presets().loadPresetFiles());
+    const auto room = addIRUsedByPreset ("Room", 5);
     const auto roomBytes = bytesOf (room);
 
     answer (true);
@@ -236,12 +231,7 @@ TEST_F (IRImportPlanTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
 
 TEST_F (IRImportPlanTest, AReplacedIRStaysWhenItsSuccessorCannotBeWritten)
 {
-    const auto room = volume->addIR ("Room", 2, 0.3, 1);
-    listVolumeIRs();
-    PresetRecord records[200] = {};
-    records[5] = PedalVolume::makeRecord ("UsesRoom", room);
-    volume->writeBank (records, false);
-    ASSERT_TRUE (presets().loadPresetFiles());
+    const auto room = addIRUsedByPreset ("Room", 5);
     const auto roomBytes = bytesOf (room);
 
     // "Import IR" with a file that holds Room's IR under another name; the conflict is accepted.
@@ -309,13 +299,9 @@ TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
         for (const auto& file : volume->getIRFolder().findChildFiles (juce::File::findFiles, false, "*"))
             file.deleteFile();
 
-        const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
+        const auto hall = addIRUsedByPreset ("Hall", 4);
         volume->addIR ("Plate", 2, 0.3, 2);
         listVolumeIRs();
-        PresetRecord records[200] = {};
-        records[4] = PedalVolume::makeRecord ("UsesHall", hall);
-        volume->writeBank (records, false);
-        ASSERT_TRUE (presets().loadPresetFiles());
         prompted.clear();
 
         const auto chosen = c.wav ? userWav (c.chosenName + ".wav")
@@ -362,12 +348,7 @@ TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
 
 TEST_F (IRImportPlanTest, AFailedRowImportLeavesTheRowAsItWas)
 {
-    const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
-    listVolumeIRs();
-    PresetRecord records[200] = {};
-    records[0] = PedalVolume::makeRecord ("UsesHall", hall);
-    volume->writeBank (records, false);
-    ASSERT_TRUE (presets().loadPresetFiles());
+    const auto hall = addIRUsedByPreset ("Hall", 0);
     const auto before = bytesOf (hall);
 
     const auto plan = planRow (userFile ("Hall.wav", "not audio"), hall);

@@ -10,7 +10,9 @@
 #include "link/LinkClock.h"
 #include "link/MIDIManager.h"
 #include "link/MVMIDIDeviceManager.h"
+#include "maintenance/DeviceBackup.h"
 #include "maintenance/FirmwareUpdate.h"
+#include "maintenance/MaintenanceFolders.h"
 #include "maintenance/UpdateCheckRunner.h"
 #include "maintenance/VersionsManager.h"
 #include "stores/DiskModel.h"
@@ -155,6 +157,9 @@ void MainComponent::timerCallback (int timerId)
 //==============================================================================
 void MainComponent::deviceConnected()
 {
+    if (quitting)
+        return;
+
     handshakeTicks = 0;
     startTimerThroughClock (handshakeTimerId);
 }
@@ -172,6 +177,9 @@ void MainComponent::deviceState (int state, bool)
 
 void MainComponent::handleDeviceState (int state)
 {
+    if (quitting)
+        return;
+
     stopTimerThroughClock (handshakeTimerId);
     requestTicks = 0;
 
@@ -200,6 +208,9 @@ void MainComponent::firmwareVersion (juce::String text)
 
 void MainComponent::handleFirmwareVersion (const juce::String& text)
 {
+    if (quitting)
+        return;
+
     VersionsManager::getInstance()->setDeviceFirmwareText (text);
     manageView->versionText = text;
     manageView->firmwareView.currentFirmwareText = text;
@@ -235,6 +246,9 @@ void MainComponent::deviceDisconnected()
 //==============================================================================
 void MainComponent::pedalVolumeAppeared()
 {
+    if (quitting)
+        return;
+
     volumeTicks = 0;
     stopTimerThroughClock (storageTimerId);
     startTimerThroughClock (volumeTimerId);
@@ -251,8 +265,12 @@ void MainComponent::volumeTick()
 {
     // One load at a time: a volume back during an import or a load's retries waits for that
     // window to close, without counting against its ticks.
-    if (StoreProgressWindow::getNumOpen() > 0)
+    if (quitting || StoreProgressWindow::getNumOpen() > 0)
         return;
+
+    // A restore cut while it swapped the pedal's folders (the program ended, the power went)
+    // is finished or rolled back before the pedal's files are looked for and read.
+    DeviceBackup::finishInterruptedRestore (MaintenanceFolders::getRestoreMarkerFile());
 
     if (ConstVar::getInstance()->findDeviceVolume())
     {
@@ -289,6 +307,11 @@ void MainComponent::startLoad()
 
 void MainComponent::loadedHandler()
 {
+    // A load that ends after the quit was asked for opens nothing and checks nothing: the
+    // loop is about to end.
+    if (quitting)
+        return;
+
     showScreens (false, false, true);
 
     if (appProperties->getUserSettings()->getIntValue (SETTINGS_KEY_DISK_TIPS) != 1)
@@ -315,6 +338,11 @@ void MainComponent::loadedHandler()
 
 void MainComponent::prepareToQuit()
 {
+    quitting = true;
+
+    for (auto id : { storageTimerId, versionTimerId, volumeTimerId, handshakeTimerId })
+        stopTimerThroughClock (id);
+
     connectedView.abandonUpdate();
 
     if (auto* hub = FirmwareManager::getInstanceWithoutCreating())

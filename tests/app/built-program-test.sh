@@ -66,15 +66,20 @@ start() {
     pids+=("$started")
 }
 
-# Waits (up to $2 tenths of a second) until the command in $1 succeeds.
+# Waits (up to $2 seconds of wall-clock time) until the command in $1 succeeds. The cap is on
+# time, not on tries: on a loaded machine each try is slow, and a condition that never comes
+# must fail with its own message well before the test command's time-out.
 wait_until() {
-    local condition=$1 tenths=${2:-600}
-    for _ in $(seq 1 "$tenths"); do
+    local condition=$1 deadline=$((SECONDS + ${2:-60}))
+    while :; do
         eval "$condition" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
 }
+
+# Says on stderr which step runs, so that a test cut off by its time-out shows where it was.
+step() { echo "step: $*" >&2; }
 
 windows_titled() {
     xwininfo -root -tree 2>/dev/null | grep -cF "\"$title\":"
@@ -176,18 +181,22 @@ case "$case_name" in
         ;;
 
     openbox)
+        step "openbox starts"
         openbox >"$work/openbox.out" 2>&1 &
         pids+=("$!")
         wait_until 'wmctrl -m >/dev/null 2>&1' || fail "openbox did not start"
+        step "the first copy starts"
         start_first
         wait_until '[ -n "$(window_ids)" ]' || fail "the window manager does not list the window"
 
         # The window manager is asked for less than the minimum: the content stays 970 x 700
         # (asked again while the frame is still being learnt).
         # (The window's first native window is replaced as it is set up: its id is read again.)
-        wait_until 'id=$(window_ids | tail -n 1); wmctrl -i -r "$id" -e 0,-1,-1,400,300; sleep 0.2; [ "$(content_size "$id")" = "970x700" ]' 100 \
+        step "the content keeps its minimum"
+        wait_until 'id=$(window_ids | tail -n 1); [ -n "$id" ] && wmctrl -i -r "$id" -e 0,-1,-1,400,300; sleep 0.2; [ "$(content_size "$id")" = "970x700" ]' \
             || fail "the content of $id is $(content_size "$id") when asked for 400 x 300 ($(window_ids | tr "\n" " "))"
 
+        step "the window maximises"
         wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
         wait_until '[ "$(content_size "$id" | cut -dx -f1)" -gt 1200 ]' \
             || fail "the window did not maximise: $(content_size "$id")"
@@ -195,12 +204,14 @@ case "$case_name" in
 
         # Another copy of another user's environment takes the front; a second launch of the
         # first user brings the first window back to it.
+        step "another user's copy takes the front"
         make_home other
         start other
         other=$started
         wait_until '[ "$(window_ids | wc -l)" -ge 2 ]' || fail "the other copy's window did not appear"
         other_id=$(window_ids | grep -vx "$id" | head -n 1)
         wait_until 'same_window "$(active_window)" "$other_id"' || fail "the other copy's window did not take the front"
+        step "a second launch raises the first window"
         make_home second "$(cat "$work/first/runtime")"
         start second
         second=$started
@@ -209,7 +220,7 @@ case "$case_name" in
         [ $? -eq 1 ] || fail "the second copy did not end with status 1"
         wait_until 'same_window "$(active_window)" "$id"' || fail "the first window did not come to the front"
 
-        # The close button.
+        step "the close button"
         wmctrl -i -c "$id"
         wait_until '! is_running $first' || fail "the close button did not end the program"
         wait "$first"

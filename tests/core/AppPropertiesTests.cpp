@@ -1,6 +1,7 @@
 #include "core/AppConstants.h"
 #include "core/AppProperties.h"
 #include "platform/UserFolders.h"
+#include "support/UnsavableSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -211,10 +212,9 @@ TEST_F (AppPropertiesTest, AFileSetAsideTheSameSecondKeepsTheEarlierOne)
 
 TEST_F (AppPropertiesTest, AFailedSaveIsSaidOnceAndAChoiceKeepsItsValueForTheRun)
 {
-    // A folder where the file should be: nothing can be written, even by root.
-    const auto file = AppProperties::getSettingsFile();
-    file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.createDirectory());
+    const UnsavableSettings unsavable;
+    ASSERT_TRUE (unsavable.isInPlace());
+    const auto& file = unsavable.getFile();
 
     ::testing::internal::CaptureStderr();
     auto settings = createAppProperties();
@@ -228,7 +228,4 @@ TEST_F (AppPropertiesTest, AFailedSaveIsSaidOnceAndAChoiceKeepsItsValueForTheRun
     EXPECT_EQ (printed.trimEnd().indexOfChar ('\n'), -1) << "one line for every failure: " << printed;
     EXPECT_TRUE (printed.contains (file.getFullPathName())) << printed;
     EXPECT_EQ (createAppProperties()->getUserSettings()->getValue (SETTINGS_KEY_LANGUAGE), "cn");
-
-    AppProperties::closeSharedStore();
-    file.deleteRecursively();
 }

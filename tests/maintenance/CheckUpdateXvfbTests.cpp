@@ -3,6 +3,7 @@
 #include "maintenance/CheckUpdate.h"
 #include "maintenance/MaintenancePagesFixture.h"
 #include "maintenance/MVSoftwareView.h"
+#include "support/UnsavableSettings.h"
 
 namespace
 {
@@ -215,11 +216,9 @@ TEST_F (CheckUpdateTest, ChoosingTheLanguageAlreadySetStoresItAgain)
 
 TEST_F (CheckUpdateTest, AChoiceThatCannotBeSavedSaysSo)
 {
-    // A folder where the settings file should be: nothing can be written, even by root.
-    AppProperties::closeSharedStore();
-    const auto file = AppProperties::getSettingsFile();
-    file.deleteFile();
-    ASSERT_TRUE (file.createDirectory());
+    const UnsavableSettings unsavable;
+    ASSERT_TRUE (unsavable.isInPlace());
+    const auto& file = unsavable.getFile();
 
     MVSoftwareView page;
 
@@ -246,7 +245,4 @@ TEST_F (CheckUpdateTest, AChoiceThatCannotBeSavedSaysSo)
         EXPECT_TRUE (messages[index].startsWith ("Your choice could not be saved")) << messages[index];
         EXPECT_TRUE (messages[index].contains (file.getFullPathName())) << messages[index];
     }
-
-    AppProperties::closeSharedStore();
-    file.deleteRecursively();
 }

@@ -14,7 +14,6 @@
 #include "maintenance/UpdateCheckRunner.h"
 #include "maintenance/VersionsManager.h"
 #include "stores/DiskModel.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
 #include "ui/StoreProgressWindow.h"
 
 MainComponent::MainComponent (DiskSessionMaker makeDiskSession)
@@ -278,9 +277,7 @@ void MainComponent::startLoad()
     auto& irPage = manageView->diskView;
     irPage.loadRetryCount = 0;
 
-    auto look = std::make_unique<MVAlertWindowLookAndFeel>();
-    look->title = TRANS ("Loading...");
-    auto* load = new LoadDisk (irPage, std::move (look));
+    auto* load = new LoadDisk (irPage, StoreProgressWindow::makeLook (TRANS ("Loading...")));
     irPage.currentLoad = load;
     load->launchThread (juce::Thread::Priority::normal);
 

@@ -8,7 +8,7 @@
 DeleteIRDisk::DeleteIRDisk (IRDeleteJob jobToRun, IRDeleteClient& page, std::unique_ptr<juce::LookAndFeel> look)
     : StoreProgressWindow (std::move (look)),
       job (std::move (jobToRun)),
-      irPage (page)
+      irPage (&page)
 {
     // The delete shows its title alone.
     setStatusMessage ({});
@@ -54,17 +54,24 @@ void DeleteIRDisk::deleteFiles (IRDeleteJob& job, const std::function<void (doub
     job.presetsSaved = PresetModel::getInstance()->markPresetsIRMissing (goneIdentities);
 }
 
-void DeleteIRDisk::finishDelete (const IRDeleteJob& job, IRDeleteClient& page)
+void DeleteIRDisk::finishDelete (const IRDeleteJob& job, IRDeleteClient* page)
 {
     if (! job.removedPaths.isEmpty())
     {
         DiskModel::getInstance()->removeIRs (job.removedPaths);
-        page.showPreviewAfterDelete();
-        page.refreshIRList();
-        page.refreshVolumeSpace();
+
+        if (page == nullptr)
+            return;
+
+        page->showPreviewAfterDelete();
+        page->refreshIRList();
+        page->refreshVolumeSpace();
     }
 
-    page.showDeleteResult (TRANS ("Delete IR"),
+    if (page == nullptr)
+        return;
+
+    page->showDeleteResult (TRANS ("Delete IR"),
                            job.succeeded ? TRANS ("Delete success")
                                          : job.failedFileName + "\n" + TRANS ("Failed to delete, please try again."),
                            TRANS ("OK"));
@@ -79,6 +86,6 @@ void DeleteIRDisk::run()
 
 void DeleteIRDisk::threadComplete (bool)
 {
-    finishDelete (job, irPage);
+    finishDelete (job, irPage.get());
     delete this;
 }

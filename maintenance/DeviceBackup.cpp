@@ -1,8 +1,8 @@
 #include "maintenance/DeviceBackup.h"
 
 #include "core/DeviceRoot.h"
-#include "maintenance/FreeSpace.h"
 #include "platform/FilePatterns.h"
+#include "platform/FreeSpace.h"
 #include "stores/DeviceFiles.h"
 #include "stores/DiskModel.h"
 

@@ -1,6 +1,6 @@
 #include "maintenance/FactoryArchive.h"
 
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 
 #include <cstring>
 

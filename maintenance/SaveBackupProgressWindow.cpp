@@ -4,7 +4,7 @@
 #include "maintenance/MaintenanceFolders.h"
 
 SaveBackupProgressWindow::SaveBackupProgressWindow (std::function<void()> callback)
-    : MaintenanceProgressWindow ("Saving..."),
+    : MaintenanceProgressWindow (TRANS ("Saving...")),
       onSaved (std::move (callback)),
       dateText (DeviceBackup::formatBackupDate (juce::Time::getCurrentTime()))   // the day it started
 {
@@ -35,11 +35,11 @@ void SaveBackupProgressWindow::threadComplete (bool)
         if (onSaved != nullptr)
             onSaved();
 
-        showResult ("Backup", "Save the backup successfully.");
+        showResult (TRANS ("Backup"), TRANS ("Save the backup successfully."));
     }
     else
     {
-        showResult ("Backup", "Save the backup failed, please try again!");
+        showResult (TRANS ("Backup"), TRANS ("Save the backup failed, please try again!"));
     }
 
     delete this;

@@ -210,7 +210,7 @@ void pastePreset (TreePointer tree, int position)
         return;
 
     if (! replaceRecordAndSave (slotAt (position), store->copyRecord (store->copySlot)))
-        showConnectionAlert();
+        showConnectionError();
 
     repaintTree (tree);
 }
@@ -238,7 +238,7 @@ void renamePreset (TreePointer tree, int position, const juce::String& newName)
     PresetRecord::writeNameField (record.name, newName);
 
     if (! replaceRecordAndSave (slot, record))
-        showConnectionAlert();
+        showConnectionError();
 
     repaintTree (tree);
 }
@@ -313,7 +313,7 @@ void dropRows (MVTreeView& tree, int target, bool droppedOnOwnRow)
     if (! store->savePresetOrder())
     {
         store->presetOrder = previousOrder;
-        showConnectionAlert();
+        showConnectionError();
     }
 
     if (openness != nullptr)
@@ -362,10 +362,5 @@ void dropFiles (MVTreeView& tree, int position, const juce::StringArray& files)
 
     tree.repaint();
     showResult (TRANS ("Import Preset"), failure.isEmpty() ? TRANS ("Import success!") : failure);
-}
-
-void showConnectionAlert()
-{
-    showResult (TRANS ("Operation failed"), TRANS ("Connection error. Please restart the software."));
 }
 }

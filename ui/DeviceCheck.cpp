@@ -4,13 +4,16 @@
 
 bool checkDeviceVolume()
 {
-    auto* constVar = ConstVar::getInstance();
-
-    if (constVar->findDeviceVolume())
+    if (ConstVar::getInstance()->findDeviceVolume())
         return true;
 
-    constVar->getMVAlertWindow (TRANS ("Operation failed"),
-                                TRANS ("Connection error. Please restart the software."),
-                                { TRANS ("OK") }, nullptr, false);
+    showConnectionError();
     return false;
+}
+
+void showConnectionError()
+{
+    ConstVar::getInstance()->getMVAlertWindow (TRANS ("Operation failed"),
+                                               TRANS ("Connection error. Please restart the software."),
+                                               { TRANS ("OK") }, nullptr, false);
 }

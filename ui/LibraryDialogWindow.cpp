@@ -66,9 +66,7 @@ bool LibraryDialogWindow::checkPedalOrClose()
     if (! PresetModel::getInstance()->isBankLoaded())
     {
         // The volume may be back already, but the records behind the dialog are not the pedal's.
-        ConstVar::getInstance()->getMVAlertWindow (TRANS ("Operation failed"),
-                                                   TRANS ("Connection error. Please restart the software."),
-                                                   { TRANS ("OK") }, nullptr, false);
+        showConnectionError();
     }
     else if (checkDeviceVolume())
     {

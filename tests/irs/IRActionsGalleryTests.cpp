@@ -15,15 +15,12 @@
 #include "support/RecordingIRPage.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/IRRenameWindow.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
 
 namespace
 {
     std::unique_ptr<juce::LookAndFeel> progressLook (const juce::String& title)
     {
-        auto l = std::make_unique<MVAlertWindowLookAndFeel>();
-        l->title = title;
-        return l;
+        return StoreProgressWindow::makeLook (title);
     }
 }
 

@@ -1,5 +1,5 @@
 #include "maintenance/DeviceBackup.h"
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 #include "stores/DeviceFiles.h"
 #include "support/FolderSnapshot.h"
 #include "support/PedalVolume.h"

@@ -1,5 +1,5 @@
 #include "maintenance/FactoryArchive.h"
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 #include "support/FolderSnapshot.h"
 #include "support/TemporaryFolder.h"
 #include "support/ZipBuilder.h"

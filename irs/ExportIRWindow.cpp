@@ -1,7 +1,6 @@
 #include "irs/ExportIRWindow.h"
 
 #include "irs/ExportDisk.h"
-#include "irs/IRActionAlerts.h"
 #include "stores/DiskModel.h"
 #include "ui/DeviceCheck.h"
 #include "ui/Palette.h"

@@ -1,6 +1,5 @@
 #include "ui/LibraryDialogWindow.h"
 
-#include "core/ConstVar.h"
 #include "stores/PresetModel.h"
 #include "ui/DeviceCheck.h"
 

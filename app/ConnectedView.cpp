@@ -87,7 +87,7 @@ void ConnectedView::handleCommandMessage (int commandId)
 
         case offerUpdateCommand:
             inUpdateMode = true;
-            updateButton.setVisible (true);
+            updateButton.setVisible (! choosingFile);
             break;
 
         case finishedCommand:
@@ -161,6 +161,10 @@ void ConnectedView::showUpdateError()
 
 void ConnectedView::startSelectFileForFirmwareUpdate()
 {
+    // Two choosers answered one after the other would start the update twice.
+    if (choosingFile)
+        return;
+
     juce::File start;
     {
         const auto properties = createAppProperties();
@@ -172,6 +176,8 @@ void ConnectedView::startSelectFileForFirmwareUpdate()
         start = platform::getDocumentsFolder();
 
     juce::Component::SafePointer<ConnectedView> safe (this);
+    choosingFile = true;
+    updateButton.setVisible (false);
 
     FileChooserSeam::open ({}, start, "*.bin",
                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -179,6 +185,8 @@ void ConnectedView::startSelectFileForFirmwareUpdate()
     {
         if (safe == nullptr)
             return;
+
+        safe->choosingFile = false;
 
         // The pedal may have left its update mode while the chooser was open.
         if (! safe->inUpdateMode)

@@ -154,6 +154,9 @@ void MainComponent::timerCallback (int timerId)
 //==============================================================================
 void MainComponent::deviceConnected()
 {
+    if (quitting)
+        return;
+
     handshakeTicks = 0;
     startTimerThroughClock (handshakeTimerId);
 }
@@ -171,6 +174,9 @@ void MainComponent::deviceState (int state, bool)
 
 void MainComponent::handleDeviceState (int state)
 {
+    if (quitting)
+        return;
+
     stopTimerThroughClock (handshakeTimerId);
     requestTicks = 0;
 
@@ -199,6 +205,9 @@ void MainComponent::firmwareVersion (juce::String text)
 
 void MainComponent::handleFirmwareVersion (const juce::String& text)
 {
+    if (quitting)
+        return;
+
     VersionsManager::getInstance()->setDeviceFirmwareText (text);
     manageView->versionText = text;
     manageView->firmwareView.currentFirmwareText = text;
@@ -234,6 +243,9 @@ void MainComponent::deviceDisconnected()
 //==============================================================================
 void MainComponent::pedalVolumeAppeared()
 {
+    if (quitting)
+        return;
+
     volumeTicks = 0;
     stopTimerThroughClock (storageTimerId);
     startTimerThroughClock (volumeTimerId);
@@ -250,7 +262,7 @@ void MainComponent::volumeTick()
 {
     // One load at a time: a volume back during an import or a load's retries waits for that
     // window to close, without counting against its ticks.
-    if (StoreProgressWindow::getNumOpen() > 0)
+    if (quitting || StoreProgressWindow::getNumOpen() > 0)
         return;
 
     if (ConstVar::getInstance()->findDeviceVolume())
@@ -286,6 +298,11 @@ void MainComponent::startLoad()
 
 void MainComponent::loadedHandler()
 {
+    // A load that ends after the quit was asked for opens nothing and checks nothing: the
+    // loop is about to end.
+    if (quitting)
+        return;
+
     showScreens (false, false, true);
 
     if (appProperties->getUserSettings()->getIntValue (SETTINGS_KEY_DISK_TIPS) != 1)
@@ -312,6 +329,11 @@ void MainComponent::loadedHandler()
 
 void MainComponent::prepareToQuit()
 {
+    quitting = true;
+
+    for (auto id : { storageTimerId, versionTimerId, volumeTimerId, handshakeTimerId })
+        stopTimerThroughClock (id);
+
     connectedView.abandonUpdate();
 
     if (auto* hub = FirmwareManager::getInstanceWithoutCreating())

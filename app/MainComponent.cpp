@@ -10,7 +10,9 @@
 #include "link/LinkClock.h"
 #include "link/MIDIManager.h"
 #include "link/MVMIDIDeviceManager.h"
+#include "maintenance/DeviceBackup.h"
 #include "maintenance/FirmwareUpdate.h"
+#include "maintenance/MaintenanceFolders.h"
 #include "maintenance/UpdateCheckRunner.h"
 #include "maintenance/VersionsManager.h"
 #include "stores/DiskModel.h"
@@ -264,6 +266,10 @@ void MainComponent::volumeTick()
     // window to close, without counting against its ticks.
     if (quitting || StoreProgressWindow::getNumOpen() > 0)
         return;
+
+    // A restore cut while it swapped the pedal's folders (the program ended, the power went)
+    // is finished or rolled back before the pedal's files are looked for and read.
+    DeviceBackup::finishInterruptedRestore (MaintenanceFolders::getRestoreMarkerFile());
 
     if (ConstVar::getInstance()->findDeviceVolume())
     {

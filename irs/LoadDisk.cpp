@@ -73,7 +73,7 @@ void LoadDisk::stopForGonePage()
 void LoadDisk::measureVolume (const juce::File& path, juce::int64& freeBytes, juce::int64& totalBytes)
 {
     freeBytes = FreeSpace::getBytesFree (path);
-    totalBytes = FreeSpace::getBytesTotal (path);
+    totalBytes = FreeSpace::getVolumeSize (path);
 }
 
 bool LoadDisk::loadPedalData (LoadDiskClient& page, const std::atomic<bool>& retryAllowed,

@@ -11,10 +11,22 @@ namespace FreeSpace
     /** Bytes an ordinary user may still write; 0 when the volume cannot be asked. */
     juce::int64 getBytesFree (const juce::File& folder);
 
-    /** The volume's whole size in bytes; 0 when it cannot be asked. Never replaced for tests. */
-    juce::int64 getBytesTotal (const juce::File& folder);
+    /** The whole size of the volume that holds a folder; 0 when it cannot be asked. */
+    juce::int64 getVolumeSize (const juce::File& folder);
+
+    /** The volume's cluster size: every file takes a whole number of these. */
+    juce::int64 getBlockSize (const juce::File& folder);
+
+    /** The room files of these sizes take on a volume with this cluster size: each rounded up
+        to whole clusters, plus a margin for the folders' own entries and the volume's
+        bookkeeping. */
+    juce::int64 getRoomNeeded (const juce::Array<juce::int64>& fileSizes, juce::int64 blockSize);
 
     /** Makes every folder report this many free bytes; a negative value restores the real
         figure. For tests. */
     void setForTesting (juce::int64 bytes);
+
+    /** Makes every volume report this size and cluster size; negative values restore the real
+        figures. For tests. */
+    void setVolumeForTesting (juce::int64 volumeBytes, juce::int64 blockBytes);
 }

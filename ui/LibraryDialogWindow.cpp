@@ -1,6 +1,5 @@
 #include "ui/LibraryDialogWindow.h"
 
-#include "stores/PresetModel.h"
 #include "ui/DeviceCheck.h"
 
 LibraryDialogWindow::LibraryDialogWindow (const juce::String& name, juce::Colour background, int requiredButtons)
@@ -62,15 +61,8 @@ void LibraryDialogWindow::closeLater()
 
 bool LibraryDialogWindow::checkPedalOrClose()
 {
-    if (! PresetModel::getInstance()->isBankLoaded())
-    {
-        // The volume may be back already, but the records behind the dialog are not the pedal's.
-        showConnectionError();
-    }
-    else if (checkDeviceVolume())
-    {
+    if (checkDeviceAndBank())
         return true;
-    }
 
     closeLater();
     return false;

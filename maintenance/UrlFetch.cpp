@@ -22,6 +22,28 @@ bool FetchCanceller::isCancelled() const
     return cancelled;
 }
 
+bool FetchCanceller::attach (juce::WebInputStream& s)
+{
+    const std::lock_guard<std::mutex> l (lock);
+
+    if (cancelled)
+        return false;
+
+    stream = &s;
+    return true;
+}
+
+void FetchCanceller::detach()
+{
+    const std::lock_guard<std::mutex> l (lock);
+    stream = nullptr;
+}
+
+bool isRedirect (int statusCode)
+{
+    return statusCode >= 300 && statusCode < 400;
+}
+
 //==============================================================================
 UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPairArray& parameters,
                              FetchCanceller* canceller)
@@ -38,6 +60,9 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
 
     juce::WebInputStream stream (url, false);
     stream.withConnectionTimeout (1000);
+
+    // A redirect could lead anywhere (another host, plain http): it is not followed.
+    stream.withNumRedirectsToFollow (0);
 
     bool finished = false;
     bool timedOut = false;
@@ -69,7 +94,7 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
     result.statusCode = stream.getStatusCode();
     bool complete = false;
 
-    if (opened && ! stream.isError())
+    if (opened && ! stream.isError() && ! isRedirect (result.statusCode))
     {
         result.responseHeaders = stream.getResponseHeaders();
 

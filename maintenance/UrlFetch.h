@@ -28,6 +28,13 @@ public:
 
     bool isCancelled() const;
 
+    /** Makes stream the one that cancel() ends; false (and nothing attached) when the
+        canceller has been cancelled already. Detach before the stream goes. */
+    bool attach (juce::WebInputStream& stream);
+
+    /** Forgets the attached stream. */
+    void detach();
+
 private:
     friend UrlFetchResult fetchUrlText (const juce::String&, const juce::StringPairArray&, FetchCanceller*);
 
@@ -53,8 +60,13 @@ namespace WebReplyLimits
     constexpr int maxJsonNesting = 64;
 }
 
+/** A 3xx status: the reply points elsewhere. The program follows no redirect, so such a reply
+    is a failed request. */
+bool isRedirect (int statusCode);
+
 /** An HTTP GET of url with the parameters added in order (JUCE separates any query already in
-    url), a 1000 ms connection time-out, no extra headers. Blocks the calling thread until the
+    url), a 1000 ms connection time-out, no extra headers, no redirect followed (a redirect
+    fails the request). Blocks the calling thread until the
     reply has been read, the limits above end it or canceller cancels it.
 
     A failed request (no connection, a cut or over-long body, the time limit, a cancel) has an

@@ -55,8 +55,17 @@ public:
             that goes on past any time limit); no Content-Length. */
         bool endless = false;
 
+        /** Header lines added after Content-Type, each ending in "\r\n". */
+        juce::String extraHeaders;
+
+        /** When 0 or more, announced as the Content-Length in place of the body's size. */
+        juce::int64 announcedLength = -1;
+
         static Reply text (const juce::String& body, int status = 200);
         static Reply data (const juce::MemoryBlock& body, int status = 200);
+
+        /** A redirect (302 unless told otherwise) to the given address. */
+        static Reply redirect (const juce::String& location, int status = 302);
     };
 
     struct Request
@@ -87,6 +96,10 @@ public:
     /** Number of connections accepted and not yet finished. */
     int getNumOpenConnections() const noexcept   { return openConnections.load(); }
 
+    /** While held, requests are read and recorded but their replies wait (a slow server that a
+        test lets answer when it is ready). */
+    void holdReplies (bool shouldHold)    { holding = shouldHold; }
+
     /** Stops answering: closes the listener and every connection, and waits for them. */
     void stop();
 
@@ -98,7 +111,7 @@ private:
 
     juce::StreamingSocket listener;
     int port = 0;
-    std::atomic<bool> stopping { false };
+    std::atomic<bool> stopping { false }, holding { false };
     std::atomic<int> openConnections { 0 };
 
     mutable std::mutex lock;

@@ -11,7 +11,9 @@ namespace
     }
 }
 
-TEST_F (ShellTest, PlugInLoadUnplugReplugAndQuit)
+using ShellEndToEnd = ShellTest;
+
+TEST_F (ShellEndToEnd, PlugInLoadUnplugReplugAndQuit)
 {
     auto& m = main();
     EXPECT_TRUE (m.disconnectedView.isVisible());
@@ -70,7 +72,7 @@ TEST_F (ShellTest, PlugInLoadUnplugReplugAndQuit)
     EXPECT_EQ (requestsReceived (0), 1);
 }
 
-TEST_F (ShellTest, QuitBeforeAnyStateQuerySendsNothing)
+TEST_F (ShellEndToEnd, QuitBeforeAnyStateQuerySendsNothing)
 {
     plugIn();
     app->systemRequestedQuit();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST (HeaderConstants, SettingKeysAndLanguageCodes)
+TEST (AppConstantsTest, SettingKeysAndLanguageCodes)
 {
     EXPECT_EQ (SETTINGS_KEY_LANGUAGE, "Language");
     EXPECT_EQ (SETTINGS_KEY_FONT_SIZE, "FontSize");
@@ -12,7 +12,7 @@ TEST (HeaderConstants, SettingKeysAndLanguageCodes)
     EXPECT_EQ (LANGUAGE_EN, "en");
 }
 
-TEST (HeaderConstants, SortMarksAreASpaceAndAnArrowInUtf8)
+TEST (AppConstantsTest, SortMarksAreASpaceAndAnArrowInUtf8)
 {
     const struct { const juce::String& mark; std::string bytes; } cases[] = {
         { SORT_MARK_UP,   "\x20\xe2\x86\x91" },
@@ -29,7 +29,7 @@ TEST (HeaderConstants, SortMarksAreASpaceAndAnArrowInUtf8)
     }
 }
 
-TEST (HeaderConstants, FirstMessageOfTheUpdateExchange)
+TEST (AppConstantsTest, FirstMessageOfTheUpdateExchange)
 {
     EXPECT_EQ (UPDATE_MSG_START, (std::vector<unsigned char> { 0x7E, 0x48, 0x01 }));
 }

@@ -7,10 +7,10 @@
 namespace
 {
     // Every case starts from no settings file and a closed store.
-    struct SettingsStore : public ::testing::Test
+    struct AppPropertiesTest : public ::testing::Test
     {
-        SettingsStore()           { reset(); }
-        ~SettingsStore() override { reset(); }
+        AppPropertiesTest()           { reset(); }
+        ~AppPropertiesTest() override { reset(); }
 
         static void reset()
         {
@@ -35,7 +35,7 @@ namespace
     };
 }
 
-TEST_F (SettingsStore, TheFileIsAmberTraceDotSettingsInThePreferencesFolder)
+TEST_F (AppPropertiesTest, TheFileIsAmberTraceDotSettingsInThePreferencesFolder)
 {
     EXPECT_EQ (AppProperties::getSettingsFile(),
                platform::getPreferencesFolder().getChildFile ("AmberTrace.settings"));
@@ -46,7 +46,7 @@ TEST_F (SettingsStore, TheFileIsAmberTraceDotSettingsInThePreferencesFolder)
     EXPECT_FALSE (options.ignoreCaseOfKeyNames);
 }
 
-TEST_F (SettingsStore, AnOlderUserSavingLaterKeepsAKeyWrittenThroughAnother)
+TEST_F (AppPropertiesTest, AnOlderUserSavingLaterKeepsAKeyWrittenThroughAnother)
 {
     // The main component's object is opened at start and lives for the whole run.
     auto a = createAppProperties();
@@ -67,7 +67,7 @@ TEST_F (SettingsStore, AnOlderUserSavingLaterKeepsAKeyWrittenThroughAnother)
     EXPECT_EQ (a->getUserSettings()->getValue (SETTINGS_KEY_FIRMWARE_DIR), "/home/user/fw.bin");
 }
 
-TEST_F (SettingsStore, LettingGoOfAnAccessObjectWritesItsChanges)
+TEST_F (AppPropertiesTest, LettingGoOfAnAccessObjectWritesItsChanges)
 {
     {
         auto temporary = createAppProperties();
@@ -77,7 +77,7 @@ TEST_F (SettingsStore, LettingGoOfAnAccessObjectWritesItsChanges)
     EXPECT_EQ (valueInFile (SETTINGS_KEY_FONT_SIZE), "1");
 }
 
-TEST_F (SettingsStore, ClosingTheStoreFlushesAndTheNextUserReadsTheFile)
+TEST_F (AppPropertiesTest, ClosingTheStoreFlushesAndTheNextUserReadsTheFile)
 {
     createAppProperties()->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, LANGUAGE_EN);
     AppProperties::closeSharedStore();
@@ -85,7 +85,7 @@ TEST_F (SettingsStore, ClosingTheStoreFlushesAndTheNextUserReadsTheFile)
     EXPECT_EQ (createAppProperties()->getUserSettings()->getValue (SETTINGS_KEY_LANGUAGE), "en");
 }
 
-TEST_F (SettingsStore, AMissingOrUnreadableFileGivesEmptyValues)
+TEST_F (AppPropertiesTest, AMissingOrUnreadableFileGivesEmptyValues)
 {
     const auto file = AppProperties::getSettingsFile();
 
@@ -113,7 +113,7 @@ TEST_F (SettingsStore, AMissingOrUnreadableFileGivesEmptyValues)
     }
 }
 
-TEST_F (SettingsStore, AMissingSettingsFolderIsCreatedOnSave)
+TEST_F (AppPropertiesTest, AMissingSettingsFolderIsCreatedOnSave)
 {
     platform::getPreferencesFolder().deleteRecursively();
 

@@ -7,15 +7,15 @@
 
 namespace
 {
-    struct VolumeFinder : public ::testing::Test
+    struct DeviceRootTest : public ::testing::Test
     {
-        VolumeFinder()
+        DeviceRootTest()
         {
             platform::setVolumesRootsForTesting ({ volumes.getFullPathName() });
             setDeviceVolume ({}, {}, DeviceVolumeSource::none);
         }
 
-        ~VolumeFinder() override
+        ~DeviceRootTest() override
         {
             setDeviceVolume ({}, {}, DeviceVolumeSource::none);
             platform::setVolumesRootsForTesting ({});
@@ -37,7 +37,7 @@ namespace
     };
 }
 
-TEST_F (VolumeFinder, DeviceRootBeforeAnyVolumeNamesAFolderThatCannotExist)
+TEST_F (DeviceRootTest, DeviceRootBeforeAnyVolumeNamesAFolderThatCannotExist)
 {
     // The pedal's folders lying loose in the volumes root must not pass for the pedal's.
     volumes.getChildFile ("SYS").createDirectory();
@@ -57,7 +57,7 @@ TEST_F (VolumeFinder, DeviceRootBeforeAnyVolumeNamesAFolderThatCannotExist)
     EXPECT_EQ (getDeviceVolumeName(), "");
 }
 
-TEST_F (VolumeFinder, DeviceRootIsTheMountPathAndASlash)
+TEST_F (DeviceRootTest, DeviceRootIsTheMountPathAndASlash)
 {
     setDeviceVolume ("PEDAL", "/media/user/PEDAL", DeviceVolumeSource::diskEvent);
     EXPECT_EQ (getDeviceRootPath(), "/media/user/PEDAL/");
@@ -68,7 +68,7 @@ TEST_F (VolumeFinder, DeviceRootIsTheMountPathAndASlash)
     EXPECT_EQ (getDeviceRootPath(), volumes.getFullPathName() + "/PEDAL/");
 }
 
-TEST_F (VolumeFinder, FindsAVolumeHoldingBothEntriesEvenAPlainFileNamedSys)
+TEST_F (DeviceRootTest, FindsAVolumeHoldingBothEntriesEvenAPlainFileNamedSys)
 {
     volumes.getChildFile ("Stick").createDirectory();
     volumes.getChildFile ("OnlyIR/IRFiles").createDirectory();
@@ -80,7 +80,7 @@ TEST_F (VolumeFinder, FindsAVolumeHoldingBothEntriesEvenAPlainFileNamedSys)
     EXPECT_EQ (getDeviceRootPath(), volumes.getFullPathName() + "/PEDAL/");
 }
 
-TEST_F (VolumeFinder, KeepsTheLastNameWhenNothingQualifies)
+TEST_F (DeviceRootTest, KeepsTheLastNameWhenNothingQualifies)
 {
     auto pedal = makeVolume ("PEDAL");
     auto* constants = ConstVar::getInstance();
@@ -91,7 +91,7 @@ TEST_F (VolumeFinder, KeepsTheLastNameWhenNothingQualifies)
     EXPECT_EQ (getDeviceVolumeName(), "PEDAL");
 }
 
-TEST_F (VolumeFinder, TheVolumeOfTheDiskEventWinsOverALookAlikeWhileItQualifies)
+TEST_F (DeviceRootTest, TheVolumeOfTheDiskEventWinsOverALookAlikeWhileItQualifies)
 {
     makeVolume ("A-Stick");    // listed first on most file systems, but only a copy
     auto pedal = makeVolume ("PEDAL");

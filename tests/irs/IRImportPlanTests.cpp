@@ -15,7 +15,9 @@ namespace
     }
 }
 
-TEST_F (IRActionsTest, TheLimitCountsEveryIRFileOnTheVolumeAndComesFirst)
+using IRImportPlanTest = IRActionsTest;
+
+TEST_F (IRImportPlanTest, TheLimitCountsEveryIRFileOnTheVolumeAndComesFirst)
 {
     // Copies of one small IR stand for a full pedal; some in upper case still count.
     const auto first = volume->addIR ("IR 0", 1, 0.1, 1);
@@ -48,7 +50,7 @@ TEST_F (IRActionsTest, TheLimitCountsEveryIRFileOnTheVolumeAndComesFirst)
     EXPECT_EQ (volumeNames().size(), 1024);
 }
 
-TEST_F (IRActionsTest, NamesAreCheckedBeforeAnythingHappens)
+TEST_F (IRImportPlanTest, NamesAreCheckedBeforeAnythingHappens)
 {
     struct Case { const char* name; juce::String chosenName; Outcome outcome; juce::String message; };
     const Case cases[] = {
@@ -87,7 +89,7 @@ TEST_F (IRActionsTest, NamesAreCheckedBeforeAnythingHappens)
     EXPECT_EQ (refused.message, "A|B.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |");
 }
 
-TEST_F (IRActionsTest, DestinationsAreCutAndNumberedIgnoringCase)
+TEST_F (IRImportPlanTest, DestinationsAreCutAndNumberedIgnoringCase)
 {
     volume->addIR ("ABCDEFGHIJKLMNO", 1, 0.2, 1);
     volume->addIR ("Room", 1, 0.2, 2);
@@ -121,7 +123,7 @@ TEST_F (IRActionsTest, DestinationsAreCutAndNumberedIgnoringCase)
     EXPECT_TRUE (prompted.isEmpty());
 }
 
-TEST_F (IRActionsTest, ConflictsAreAskedAndNothingIsDeletedByTheAnswer)
+TEST_F (IRImportPlanTest, ConflictsAreAskedAndNothingIsDeletedByTheAnswer)
 {
     const auto room = volume->addIR ("Room", 2, 0.3, 1);
     const auto plate = volume->addIR ("Plate", 2, 0.3, 2);
@@ -172,7 +174,7 @@ TEST_F (IRActionsTest, ConflictsAreAskedAndNothingIsDeletedByTheAnswer)
     EXPECT_TRUE (prompted.isEmpty());
 }
 
-TEST_F (IRActionsTest, AnOKWaitsForItsAnswer)
+TEST_F (IRImportPlanTest, AnOKWaitsForItsAnswer)
 {
     const auto room = volume->addIR ("Room", 2, 0.3, 1);
     std::function<void (bool, bool)> pendingReply;
@@ -190,7 +192,7 @@ TEST_F (IRActionsTest, AnOKWaitsForItsAnswer)
     EXPECT_EQ (fileNames (result.plan.destinations), juce::StringArray ({ "Hall.hrir", "Next.hrir" }));
 }
 
-TEST_F (IRActionsTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
+TEST_F (IRImportPlanTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
 {
     const auto room = volume->addIR ("Room", 2, 0.3, 1);
     listVolumeIRs();
@@ -222,7 +224,7 @@ TEST_F (IRActionsTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
     ASSERT_EQ (disk().irList.size(), 2);
 }
 
-TEST_F (IRActionsTest, AnIRChosenFromTheVolumeItselfIsReplacedByItself)
+TEST_F (IRImportPlanTest, AnIRChosenFromTheVolumeItselfIsReplacedByItself)
 {
     const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
     listVolumeIRs();
@@ -241,7 +243,7 @@ TEST_F (IRActionsTest, AnIRChosenFromTheVolumeItselfIsReplacedByItself)
     EXPECT_EQ (disk().irList[0].name, "Hall");
 }
 
-TEST_F (IRActionsTest, RowImportsNameAndReplaceAsTheRowNeeds)
+TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
 {
     struct Case { const char* name; bool wav; bool sameIdAsRow; juce::StringArray expectedNames; const char* rowName; };
     const Case cases[] = {
@@ -289,7 +291,7 @@ TEST_F (IRActionsTest, RowImportsNameAndReplaceAsTheRowNeeds)
     }
 }
 
-TEST_F (IRActionsTest, AFailedRowImportLeavesTheRowAsItWas)
+TEST_F (IRImportPlanTest, AFailedRowImportLeavesTheRowAsItWas)
 {
     const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
     listVolumeIRs();

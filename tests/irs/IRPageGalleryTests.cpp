@@ -5,7 +5,9 @@
 #include "support/GallerySheet.h"
 #include "ui/DefaultLookAndFeel.h"
 
-TEST_F (IRPageTest, Gallery)
+using IRPageGallery = IRPageTest;
+
+TEST_F (IRPageGallery, Gallery)
 {
     DefaultLookAndFeel look;
     look.installAsDefault();

@@ -6,7 +6,7 @@
 
 namespace
 {
-    struct CheckUpdateUnderXvfb : public MaintenancePagesTest
+    struct CheckUpdateTest : public MaintenancePagesTest
     {
         void reply (const juce::String& body)
         {
@@ -15,7 +15,7 @@ namespace
     };
 }
 
-TEST_F (CheckUpdateUnderXvfb, EachAnswerAndItsDownloadPage)
+TEST_F (CheckUpdateTest, EachAnswerAndItsDownloadPage)
 {
     struct Case
     {
@@ -77,7 +77,7 @@ TEST_F (CheckUpdateUnderXvfb, EachAnswerAndItsDownloadPage)
     }
 }
 
-TEST_F (CheckUpdateUnderXvfb, CancelOpensNothingAndAFailedCheckShowsNothing)
+TEST_F (CheckUpdateTest, CancelOpensNothingAndAFailedCheckShowsNothing)
 {
     reply (R"({"code":200,"data":[{"version":"2.0.0"}]})");
     CheckUpdate check (true);
@@ -92,7 +92,7 @@ TEST_F (CheckUpdateUnderXvfb, CancelOpensNothingAndAFailedCheckShowsNothing)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
-TEST_F (CheckUpdateUnderXvfb, ASecondClickWhileACheckRunsIsIgnoredAndThePageGoesAtOnce)
+TEST_F (CheckUpdateTest, ASecondClickWhileACheckRunsIsIgnoredAndThePageGoesAtOnce)
 {
     auto silent = LocalHttpServer::Reply::text ("");
     silent.silent = true;
@@ -114,7 +114,7 @@ TEST_F (CheckUpdateUnderXvfb, ASecondClickWhileACheckRunsIsIgnoredAndThePageGoes
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
-TEST_F (CheckUpdateUnderXvfb, TheSoftwarePagesButtonShowsTheAlertAndItsMark)
+TEST_F (CheckUpdateTest, TheSoftwarePagesButtonShowsTheAlertAndItsMark)
 {
     reply (R"({"code":200,"data":[{"version":"1.0.3"}]})");
 
@@ -132,7 +132,7 @@ TEST_F (CheckUpdateUnderXvfb, TheSoftwarePagesButtonShowsTheAlertAndItsMark)
     EXPECT_TRUE (page.checkUpdateButton.showNewMark);
 }
 
-TEST_F (CheckUpdateUnderXvfb, FontSizeAndLanguageAreStoredForTheNextStart)
+TEST_F (CheckUpdateTest, FontSizeAndLanguageAreStoredForTheNextStart)
 {
     auto settings = createAppProperties();
     settings->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, "1");
@@ -159,7 +159,7 @@ TEST_F (CheckUpdateUnderXvfb, FontSizeAndLanguageAreStoredForTheNextStart)
     press (alert, "OK");
 }
 
-TEST_F (CheckUpdateUnderXvfb, FontSizeOutsideTheListSelectsNothing)
+TEST_F (CheckUpdateTest, FontSizeOutsideTheListSelectsNothing)
 {
     for (const auto* stored : { "3", "-1", "abc" })
     {
@@ -169,7 +169,7 @@ TEST_F (CheckUpdateUnderXvfb, FontSizeOutsideTheListSelectsNothing)
     }
 }
 
-TEST_F (CheckUpdateUnderXvfb, ChoosingTheLanguageAlreadySetStoresItAgain)
+TEST_F (CheckUpdateTest, ChoosingTheLanguageAlreadySetStoresItAgain)
 {
     createAppProperties()->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, "en");
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-    struct BackupAndRestore : public ::testing::Test
+    struct DeviceBackupTest : public ::testing::Test
     {
         void SetUp() override
         {
@@ -60,7 +60,7 @@ namespace
     };
 }
 
-TEST_F (BackupAndRestore, ARoundTripPutsBackEveryByteAndRemovesWhatTheBackupLacks)
+TEST_F (DeviceBackupTest, ARoundTripPutsBackEveryByteAndRemovesWhatTheBackupLacks)
 {
     const auto before = pedal();
     std::vector<double> progress;
@@ -92,13 +92,13 @@ TEST_F (BackupAndRestore, ARoundTripPutsBackEveryByteAndRemovesWhatTheBackupLack
     expectNoStagingLeft();
 }
 
-TEST_F (BackupAndRestore, BackupDateText)
+TEST_F (DeviceBackupTest, BackupDateText)
 {
     EXPECT_EQ (DeviceBackup::formatBackupDate (juce::Time (2025, 2, 5, 23, 59)), "2025/03/05");
     EXPECT_EQ (DeviceBackup::formatBackupDate (juce::Time (2026, 11, 31, 0, 0)), "2026/12/31");
 }
 
-TEST_F (BackupAndRestore, AFailedBackupKeepsTheOldBackupAndItsDate)
+TEST_F (DeviceBackupTest, AFailedBackupKeepsTheOldBackupAndItsDate)
 {
     ASSERT_TRUE (DeviceBackup::saveBackup (backupFolder(), dateFile(), "2025/01/01"));
     const auto oldBackup = snapshotFolder (backupFolder());
@@ -129,7 +129,7 @@ TEST_F (BackupAndRestore, AFailedBackupKeepsTheOldBackupAndItsDate)
     }
 }
 
-TEST_F (BackupAndRestore, APlainFileInTheBackupsPlaceIsLeftAloneAndFailsTheBackup)
+TEST_F (DeviceBackupTest, APlainFileInTheBackupsPlaceIsLeftAloneAndFailsTheBackup)
 {
     backupFolder().getParentDirectory().createDirectory();
     backupFolder().replaceWithText ("not a folder");
@@ -140,7 +140,7 @@ TEST_F (BackupAndRestore, APlainFileInTheBackupsPlaceIsLeftAloneAndFailsTheBacku
     expectNoStagingLeft();
 }
 
-TEST_F (BackupAndRestore, RefusedOrCutRestoresLeaveThePedalByteIdentical)
+TEST_F (DeviceBackupTest, RefusedOrCutRestoresLeaveThePedalByteIdentical)
 {
     ASSERT_TRUE (DeviceBackup::saveBackup (backupFolder(), dateFile(), "2025/01/01"));
     volume->addIR ("Kept", 1, 0.2, 7);
@@ -171,7 +171,7 @@ TEST_F (BackupAndRestore, RefusedOrCutRestoresLeaveThePedalByteIdentical)
     }
 }
 
-TEST_F (BackupAndRestore, ASourceWithoutIRsStillRestoresItsSYS)
+TEST_F (DeviceBackupTest, ASourceWithoutIRsStillRestoresItsSYS)
 {
     TemporaryFolder source;
     source.make ("IRFiles").getChildFile ("readme.txt").replaceWithText ("not an IR");
@@ -183,7 +183,7 @@ TEST_F (BackupAndRestore, ASourceWithoutIRsStillRestoresItsSYS)
     EXPECT_EQ (snapshotFolder (volume->getRoot().getChildFile ("SYS")), (FolderSnapshot { { "option.bin", "sys" } }));
 }
 
-TEST_F (BackupAndRestore, LeftoversOfAnEarlierCutAreCleared)
+TEST_F (DeviceBackupTest, LeftoversOfAnEarlierCutAreCleared)
 {
     ASSERT_TRUE (DeviceBackup::saveBackup (backupFolder(), dateFile(), "2025/01/01"));
     const auto before = pedal();

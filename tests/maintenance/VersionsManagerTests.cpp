@@ -7,7 +7,7 @@
 
 namespace
 {
-    struct Versions : public ::testing::Test
+    struct VersionsManagerTest : public ::testing::Test
     {
         void SetUp() override      { VersionsManager::getInstance()->clear(); }
         void TearDown() override   { VersionsManager::getInstance()->clear(); }
@@ -27,7 +27,7 @@ namespace
     constexpr int intMin = std::numeric_limits<int>::min();
 }
 
-TEST_F (Versions, VersionTextsReadAsNumbers)
+TEST_F (VersionsManagerTest, VersionTextsReadAsNumbers)
 {
     const struct { const char* text; int expected; } cases[] =
     {
@@ -47,7 +47,7 @@ TEST_F (Versions, VersionTextsReadAsNumbers)
         EXPECT_EQ (VersionsManager::versionToInt (c.text), c.expected) << c.text;
 }
 
-TEST_F (Versions, NewSoftwareAgainstTheProgramsOwnVersion)
+TEST_F (VersionsManagerTest, NewSoftwareAgainstTheProgramsOwnVersion)
 {
     EXPECT_EQ (VersionsManager::getOwnVersion(), "1.0.2");
     EXPECT_FALSE (versions().isNewSoftware()) << "no records";
@@ -66,7 +66,7 @@ TEST_F (Versions, NewSoftwareAgainstTheProgramsOwnVersion)
     }
 }
 
-TEST_F (Versions, NewFirmwareNeedsThePedalsVersion)
+TEST_F (VersionsManagerTest, NewFirmwareNeedsThePedalsVersion)
 {
     versions().addRecord (software ("1.0.0", "9.9.9"));
     EXPECT_FALSE (versions().isNewFirmware()) << "pedal version unknown";
@@ -87,7 +87,7 @@ TEST_F (Versions, NewFirmwareNeedsThePedalsVersion)
     }
 }
 
-TEST_F (Versions, AnnouncesTheLargestNewerVersionTheFirstOfEquals)
+TEST_F (VersionsManagerTest, AnnouncesTheLargestNewerVersionTheFirstOfEquals)
 {
     // 1.0.10 is newer than 1.0.2; a text comparison would have kept "1.0.2".
     versions().addRecord (software ("1.0.10"));
@@ -107,7 +107,7 @@ TEST_F (Versions, AnnouncesTheLargestNewerVersionTheFirstOfEquals)
     EXPECT_EQ (versions().getFirmwareVersionToAnnounce(), "1.2.10");
 }
 
-TEST_F (Versions, RecordsFromRepliesTable)
+TEST_F (VersionsManagerTest, RecordsFromRepliesTable)
 {
     const struct { const char* body; bool accepted; int count; } cases[] =
     {
@@ -144,7 +144,7 @@ TEST_F (Versions, RecordsFromRepliesTable)
     }
 }
 
-TEST_F (Versions, MissingKeysTakeTheirDefaults)
+TEST_F (VersionsManagerTest, MissingKeysTakeTheirDefaults)
 {
     juce::Array<VersionRecord> records;
     ASSERT_TRUE (VersionReply::readRecords (R"({"code":200,"data":[{"name":"x"},
@@ -169,7 +169,7 @@ TEST_F (Versions, MissingKeysTakeTheirDefaults)
     EXPECT_EQ (f.debug, 0);
 }
 
-TEST_F (Versions, DeepNestingIsRefusedUnparsed)
+TEST_F (VersionsManagerTest, DeepNestingIsRefusedUnparsed)
 {
     const auto nested = [] (int depth)
     {
@@ -187,7 +187,7 @@ TEST_F (Versions, DeepNestingIsRefusedUnparsed)
     EXPECT_EQ (records.size(), 1);
 }
 
-TEST_F (Versions, TheSameVersionTwiceKeepsTheLaterRecord)
+TEST_F (VersionsManagerTest, TheSameVersionTwiceKeepsTheLaterRecord)
 {
     auto first = software ("1.0.3");
     first.md5 = "first";
@@ -204,7 +204,7 @@ TEST_F (Versions, TheSameVersionTwiceKeepsTheLaterRecord)
     EXPECT_EQ (records[1].md5, "second");
 }
 
-TEST_F (Versions, FactoryVersionIsTheGreatestDescriptionByText)
+TEST_F (VersionsManagerTest, FactoryVersionIsTheGreatestDescriptionByText)
 {
     const struct { const char* body; const char* latest; } cases[] =
     {

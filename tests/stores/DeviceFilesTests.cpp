@@ -82,7 +82,9 @@ TEST (DeviceFilesReplaceWhole, TakesTheBytesOfASourceFile)
     EXPECT_EQ (namesIn (target.getParentDirectory()), juce::StringArray { "Hall.hrir" });
 }
 
-TEST_F (StoresTest, AFavouritesWriteThatFailsKeepsTheOldFile)
+using DeviceFilesTest = StoresTest;
+
+TEST_F (DeviceFilesTest, AFavouritesWriteThatFailsKeepsTheOldFile)
 {
     volume->addIR ("A", 2, 0.5, 1);
     volume->addIR ("B", 2, 0.5, 2);

@@ -34,7 +34,9 @@ namespace
     }
 }
 
-TEST_F (StoresTest, SortModesOrderTheListAsTheColumnsSay)
+using DiskModelTest = StoresTest;
+
+TEST_F (DiskModelTest, SortModesOrderTheListAsTheColumnsSay)
 {
     struct Case { int mode; juce::Array<IRInfo> list; juce::StringArray expected; };
     const Case cases[] = {
@@ -63,7 +65,7 @@ TEST_F (StoresTest, SortModesOrderTheListAsTheColumnsSay)
     EXPECT_EQ (names(), juce::StringArray ({ "X", "F1" }));
 }
 
-TEST_F (StoresTest, TheIRListComesFromTheHeaders)
+TEST_F (DiskModelTest, TheIRListComesFromTheHeaders)
 {
     const auto stereo = volume->addIR ("Stereo", 2, 9.9, 1);
     const auto mono = volume->addIR ("Mono", 1, 0.5, 2);
@@ -95,7 +97,7 @@ TEST_F (StoresTest, TheIRListComesFromTheHeaders)
     juce::ignoreUnused (stereo);
 }
 
-TEST_F (StoresTest, FavouritesFileHoldsCountReservedBytesAndEntries)
+TEST_F (DiskModelTest, FavouritesFileHoldsCountReservedBytesAndEntries)
 {
     const auto a = volume->addIR ("A", 2, 0.5, 1);
     const auto b = volume->addIR ("B", 2, 0.5, 2);
@@ -125,7 +127,7 @@ TEST_F (StoresTest, FavouritesFileHoldsCountReservedBytesAndEntries)
     EXPECT_EQ (volume->getRoot().getChildFile ("SYS").findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }
 
-TEST_F (StoresTest, AFavouritesCountIsLimitedToWhatTheFileHolds)
+TEST_F (DiskModelTest, AFavouritesCountIsLimitedToWhatTheFileHolds)
 {
     struct Case { int32_t count; int entriesInFile; int expected; };
     const Case cases[] = { { 3, 0, 0 }, { 2, 5, 2 }, { 9, 3, 3 }, { -4, 3, 0 }, { 0x7fffffff, 1100, 1024 } };
@@ -153,7 +155,7 @@ TEST_F (StoresTest, AFavouritesCountIsLimitedToWhatTheFileHolds)
     EXPECT_EQ (disk().favourites.size(), 1024);
 }
 
-TEST_F (StoresTest, DuplicateRemovalRemovesExactlyTheCollectedEntries)
+TEST_F (DiskModelTest, DuplicateRemovalRemovesExactlyTheCollectedEntries)
 {
     const auto keep = volume->addIR ("Keep", 1, 0.3, 1);
     const auto other = volume->addIR ("Other", 1, 0.3, 2);
@@ -178,7 +180,7 @@ TEST_F (StoresTest, DuplicateRemovalRemovesExactlyTheCollectedEntries)
     EXPECT_TRUE (other.existsAsFile());
 }
 
-TEST_F (StoresTest, FindingAnIRByIdLooksAtEveryFile)
+TEST_F (DiskModelTest, FindingAnIRByIdLooksAtEveryFile)
 {
     for (int i = 0; i < 5; ++i)
         volume->addIR ("Room " + juce::String (i), 2, 0.3, i + 1);
@@ -215,7 +217,7 @@ TEST_F (StoresTest, FindingAnIRByIdLooksAtEveryFile)
     EXPECT_EQ (disk().findIRFileById (12345), juce::File());
 }
 
-TEST_F (StoresTest, ThePreviewCacheIsTheProgramsOwnFolder)
+TEST_F (DiskModelTest, ThePreviewCacheIsTheProgramsOwnFolder)
 {
     const auto documentsIRs = platform::getDocumentsFolder().getChildFile ("IRFiles");
     documentsIRs.createDirectory();
@@ -231,7 +233,7 @@ TEST_F (StoresTest, ThePreviewCacheIsTheProgramsOwnFolder)
     documentsIRs.deleteRecursively();
 }
 
-TEST_F (StoresTest, TheIRListingTakesTheExtensionInAnyCaseAndSortsByName)
+TEST_F (DiskModelTest, TheIRListingTakesTheExtensionInAnyCaseAndSortsByName)
 {
     volume->addIR ("delta", 1, 0.5, 1);
     volume->addIR ("Alpha", 1, 0.5, 2);
@@ -249,7 +251,7 @@ TEST_F (StoresTest, TheIRListingTakesTheExtensionInAnyCaseAndSortsByName)
     EXPECT_EQ (listed.joinIntoString ("|"), "Alpha.HRIR|Bravo.hrir|charlie.Hrir|delta.hrir");
 }
 
-TEST_F (StoresTest, AnIRTakingAPreviewedNameGetsItsOwnPreview)
+TEST_F (DiskModelTest, AnIRTakingAPreviewedNameGetsItsOwnPreview)
 {
     // Measured once as a short stereo IR, then replaced under the same name by a long mono one.
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
@@ -273,7 +275,7 @@ TEST_F (StoresTest, AnIRTakingAPreviewedNameGetsItsOwnPreview)
     EXPECT_EQ (disk().irList[0].id, PedalVolume::readId (hall));
 }
 
-TEST_F (StoresTest, ThePreviewKeyOfAnEntryIsItsIdAndTheNameOfItsPath)
+TEST_F (DiskModelTest, ThePreviewKeyOfAnEntryIsItsIdAndTheNameOfItsPath)
 {
     IRInfo info;
     info.path = volume->getIRFolder().getChildFile ("Room.hrir").getFullPathName();

@@ -26,7 +26,9 @@ namespace
 
 // The storage-mode request travels over the link to the simulated pedal, which mounts or
 // unmounts its volume; the disk events reach the stores as the system's would.
-TEST_F (StoresTest, StorageRequestPresentsAndWithdrawsThePedalsVolume)
+using PedalStorageEndToEnd = StoresTest;
+
+TEST_F (PedalStorageEndToEnd, StorageRequestPresentsAndWithdrawsThePedalsVolume)
 {
     setDeviceVolume ({}, {}, DeviceVolumeSource::none);
 

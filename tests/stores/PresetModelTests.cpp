@@ -19,7 +19,9 @@ namespace
 }
 
 //==============================================================================
-TEST_F (StoresTest, ANewStoreHoldsTheDefaults)
+using PresetModelTest = StoresTest;
+
+TEST_F (PresetModelTest, ANewStoreHoldsTheDefaults)
 {
     auto& store = presets();
     EXPECT_TRUE (ConstVar::getInstance()->presetStoreReady.load());
@@ -31,7 +33,7 @@ TEST_F (StoresTest, ANewStoreHoldsTheDefaults)
     EXPECT_EQ (PresetModel::bankFileBytes, 38464);
 }
 
-TEST_F (StoresTest, SavesAlternateBetweenTheTwoBanksAndFlipOnlyWordZero)
+TEST_F (PresetModelTest, SavesAlternateBetweenTheTwoBanksAndFlipOnlyWordZero)
 {
     // A volume with no selector file and no bank at all: nothing to lose, saves are allowed.
     EXPECT_FALSE (presets().loadPresetFiles());
@@ -64,7 +66,7 @@ TEST_F (StoresTest, SavesAlternateBetweenTheTwoBanksAndFlipOnlyWordZero)
     }
 }
 
-TEST_F (StoresTest, ASelectorWordOtherThanZeroOrOneMeansBankB)
+TEST_F (PresetModelTest, ASelectorWordOtherThanZeroOrOneMeansBankB)
 {
     PresetRecord a[200], b[200];
     fillRecords (a, "A");
@@ -85,7 +87,7 @@ TEST_F (StoresTest, ASelectorWordOtherThanZeroOrOneMeansBankB)
     EXPECT_EQ (presets().records[10].getNameText(), "B10");
 }
 
-TEST_F (StoresTest, ALongerBankFileKeepsItsTail)
+TEST_F (PresetModelTest, ALongerBankFileKeepsItsTail)
 {
     PresetRecord records[200];
     fillRecords (records, "P");
@@ -104,7 +106,7 @@ TEST_F (StoresTest, ALongerBankFileKeepsItsTail)
     EXPECT_EQ (std::memcmp (written.getData(), fileBytes ("PresetB.bin").getData(), (size_t) PresetModel::bankFileBytes), 0);
 }
 
-TEST_F (StoresTest, AnInterruptedSaveLeavesThePreviousBankLoadable)
+TEST_F (PresetModelTest, AnInterruptedSaveLeavesThePreviousBankLoadable)
 {
     PresetRecord records[200];
     fillRecords (records, "Kept");
@@ -131,7 +133,7 @@ TEST_F (StoresTest, AnInterruptedSaveLeavesThePreviousBankLoadable)
     }
 }
 
-TEST_F (StoresTest, AnInterruptedFirstSaveLeavesAVolumeThatStillSaves)
+TEST_F (PresetModelTest, AnInterruptedFirstSaveLeavesAVolumeThatStillSaves)
 {
     // A volume without any bank: the first save may be cut in the selector word, in the bank,
     // or just before the end. Whatever it left, the volume must still load and save.
@@ -159,7 +161,7 @@ TEST_F (StoresTest, AnInterruptedFirstSaveLeavesAVolumeThatStillSaves)
     }
 }
 
-TEST_F (StoresTest, AnEmptyBankFileLoadsAndIsSavedWhole)
+TEST_F (PresetModelTest, AnEmptyBankFileLoadsAndIsSavedWhole)
 {
     ASSERT_TRUE (volume->getSysFile ("PresetA.bin").create().wasOk());
 
@@ -171,7 +173,7 @@ TEST_F (StoresTest, AnEmptyBankFileLoadsAndIsSavedWhole)
     EXPECT_EQ (volume->getSysFile ("PresetB.bin").getSize(), PresetModel::bankFileBytes);
 }
 
-TEST_F (StoresTest, NoSaveBeforeABankWasRead)
+TEST_F (PresetModelTest, NoSaveBeforeABankWasRead)
 {
     PresetRecord records[200];
     fillRecords (records, "Pedal");
@@ -195,7 +197,7 @@ TEST_F (StoresTest, NoSaveBeforeABankWasRead)
 }
 
 //==============================================================================
-TEST_F (StoresTest, LoadLinksPresetsByIRIdAndKeepsTheIdentityOfMissingOnes)
+TEST_F (PresetModelTest, LoadLinksPresetsByIRIdAndKeepsTheIdentityOfMissingOnes)
 {
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
     const auto room = volume->addIR ("Room", 1, 0.5, 2);
@@ -220,7 +222,7 @@ TEST_F (StoresTest, LoadLinksPresetsByIRIdAndKeepsTheIdentityOfMissingOnes)
     EXPECT_EQ (presets().headerBlock[55], 56);
 }
 
-TEST_F (StoresTest, LoadWithMissingFilesKeepsOrFallsBack)
+TEST_F (PresetModelTest, LoadWithMissingFilesKeepsOrFallsBack)
 {
     // No bank: records and order stay as they were.
     PresetRecord::writeNameField (presets().records[5].name, "InMemory");
@@ -238,7 +240,7 @@ TEST_F (StoresTest, LoadWithMissingFilesKeepsOrFallsBack)
     EXPECT_EQ (presets().presetOrder[1], 1);
 }
 
-TEST_F (StoresTest, AnOrderFileIsUsedOnlyWhenItIsAPermutation)
+TEST_F (PresetModelTest, AnOrderFileIsUsedOnlyWhenItIsAPermutation)
 {
     PresetRecord records[200];
     fillRecords (records, "P");
@@ -274,7 +276,7 @@ TEST_F (StoresTest, AnOrderFileIsUsedOnlyWhenItIsAPermutation)
     EXPECT_EQ (presets().presetOrder[0], 0);
 }
 
-TEST_F (StoresTest, OrderSavesAlternateWithWordOneAfterTheFileIsWritten)
+TEST_F (PresetModelTest, OrderSavesAlternateWithWordOneAfterTheFileIsWritten)
 {
     PresetRecord records[200];
     fillRecords (records, "P");
@@ -293,7 +295,7 @@ TEST_F (StoresTest, OrderSavesAlternateWithWordOneAfterTheFileIsWritten)
 }
 
 //==============================================================================
-TEST_F (StoresTest, RelinkConsultsEveryIROnTheVolumeNotTheNarrowedList)
+TEST_F (PresetModelTest, RelinkConsultsEveryIROnTheVolumeNotTheNarrowedList)
 {
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
     const auto plate = volume->addIR ("Plate", 2, 0.5, 2);
@@ -325,7 +327,7 @@ TEST_F (StoresTest, RelinkConsultsEveryIROnTheVolumeNotTheNarrowedList)
     EXPECT_FALSE (presets().relinkPresetsToIR (volume->getIRFolder().getChildFile ("None.hrir")));
 }
 
-TEST_F (StoresTest, MarkMissingZeroesTheIdentityAndAlwaysSaves)
+TEST_F (PresetModelTest, MarkMissingZeroesTheIdentityAndAlwaysSaves)
 {
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
     listVolumeIRs();
@@ -346,7 +348,7 @@ TEST_F (StoresTest, MarkMissingZeroesTheIdentityAndAlwaysSaves)
     EXPECT_EQ (word (fileBytes ("option.bin"), 0), 0u);
 }
 
-TEST (PresetRecordNames, StoreAtMost32CharactersAndReadBackPrintableOnes)
+TEST (PresetRecordTest, StoreAtMost32CharactersAndReadBackPrintableOnes)
 {
     PresetRecord record;
     std::memset (&record, 0, sizeof (record));
@@ -365,7 +367,7 @@ TEST (PresetRecordNames, StoreAtMost32CharactersAndReadBackPrintableOnes)
 }
 
 //==============================================================================
-TEST_F (StoresTest, RecordsAreCopiedAndStoredUnderTheRecordLock)
+TEST_F (PresetModelTest, RecordsAreCopiedAndStoredUnderTheRecordLock)
 {
     const auto named = PedalVolume::makeRecord ("Locked");
     presets().storeRecord (7, named);

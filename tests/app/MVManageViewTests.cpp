@@ -9,7 +9,7 @@ namespace
     juce::int64 bytes (double gibibytes)   { return (juce::int64) std::llround (gibibytes * gib); }
 }
 
-TEST (Capacity, TextAndBarFromFreeAndTotalBytes)
+TEST (MVManageViewTest, TextAndBarFromFreeAndTotalBytes)
 {
     struct Case { juce::int64 freeBytes, totalBytes; const char* text; double fraction; };
 

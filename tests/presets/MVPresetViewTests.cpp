@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-TEST_F (PresetPageTest, TheRootHoldsOneItemPerSlot)
+using MVPresetViewTest = PresetPageTest;
+
+TEST_F (MVPresetViewTest, TheRootHoldsOneItemPerSlot)
 {
     const auto root = MVPresetView::createRootValueTree();
     EXPECT_EQ (root.getType().toString(), "Item");
@@ -14,7 +16,7 @@ TEST_F (PresetPageTest, TheRootHoldsOneItemPerSlot)
     EXPECT_EQ (root.getChild (199)["name"].toString(), "1");
 }
 
-TEST_F (PresetPageTest, RowsShowNumberNameAndIRInDisplayOrder)
+TEST_F (MVPresetViewTest, RowsShowNumberNameAndIRInDisplayOrder)
 {
     int32_t order[200];
 
@@ -41,7 +43,7 @@ TEST_F (PresetPageTest, RowsShowNumberNameAndIRInDisplayOrder)
     }
 }
 
-TEST_F (PresetPageTest, NamesKeepOnlyPrintableBytesAndEndAtTheFirstZero)
+TEST_F (MVPresetViewTest, NamesKeepOnlyPrintableBytesAndEndAtTheFirstZero)
 {
     const uint8_t withControls[] = { 'A', 0x01, 'b', 0x7F, 0xC3, 'c', 0 };
     std::memcpy (bank[0].name, withControls, sizeof (withControls));
@@ -53,7 +55,7 @@ TEST_F (PresetPageTest, NamesKeepOnlyPrintableBytesAndEndAtTheFirstZero)
     EXPECT_EQ (MVValueTreeItem::getRowTexts (1, false)[1], juce::String::repeatedString ("x", 32));
 }
 
-TEST_F (PresetPageTest, SearchShowsMatchingRowsAtTheirPositions)
+TEST_F (MVPresetViewTest, SearchShowsMatchingRowsAtTheirPositions)
 {
     setName (3, "Hall Big");
     setName (7, "small hall");
@@ -84,7 +86,7 @@ TEST_F (PresetPageTest, SearchShowsMatchingRowsAtTheirPositions)
     EXPECT_EQ (MVValueTreeItem::getRowTexts (199, false)[0], "200");
 }
 
-TEST_F (PresetPageTest, ANewSearchTextResetsTheCurrentRow)
+TEST_F (MVPresetViewTest, ANewSearchTextResetsTheCurrentRow)
 {
     loadAndBuild();
     ConstVar::getInstance()->currentPresetRow = 12;
@@ -98,7 +100,7 @@ TEST_F (PresetPageTest, ANewSearchTextResetsTheCurrentRow)
     EXPECT_EQ (ConstVar::getInstance()->currentPresetRow, 12);
 }
 
-TEST_F (PresetPageTest, CommandsReachTheParent)
+TEST_F (MVPresetViewTest, CommandsReachTheParent)
 {
     loadAndBuild();
     search ("Preset 5");
@@ -116,7 +118,7 @@ TEST_F (PresetPageTest, CommandsReachTheParent)
     EXPECT_EQ (parent.commands, std::vector<int> { PageCommands::presetImportedIntoRow });
 }
 
-TEST_F (PresetPageTest, RefreshShowsWhatTheStoreHoldsNow)
+TEST_F (MVPresetViewTest, RefreshShowsWhatTheStoreHoldsNow)
 {
     loadAndBuild();
     search ("Preset 4");
@@ -134,7 +136,7 @@ TEST_F (PresetPageTest, RefreshShowsWhatTheStoreHoldsNow)
     EXPECT_NE (rowItem (40), nullptr);
 }
 
-TEST_F (PresetPageTest, SelectedPositionsComeInTreeOrder)
+TEST_F (MVPresetViewTest, SelectedPositionsComeInTreeOrder)
 {
     loadAndBuild();
     rowItem (20)->setSelected (true, false);
@@ -143,7 +145,7 @@ TEST_F (PresetPageTest, SelectedPositionsComeInTreeOrder)
     EXPECT_EQ (page->getSelectedPositions(), (juce::Array<int> { 3, 20, 150 }));
 }
 
-TEST_F (PresetPageTest, TheMenuButtonShowsOnlyOnTheCurrentRow)
+TEST_F (MVPresetViewTest, TheMenuButtonShowsOnlyOnTheCurrentRow)
 {
     loadAndBuild();
     MVPreviewCell current (false, 5), other (false, 6);

@@ -21,7 +21,7 @@
 
 namespace
 {
-    struct FirmwareViewUnderXvfb : public ::testing::Test
+    struct MVFirmwareViewTest : public ::testing::Test
     {
         void SetUp() override
         {
@@ -111,7 +111,7 @@ namespace
     };
 }
 
-TEST_F (FirmwareViewUnderXvfb, ChosenFileShowsItsVersion)
+TEST_F (MVFirmwareViewTest, ChosenFileShowsItsVersion)
 {
     const LinkTestRig rig;
     showView();
@@ -134,7 +134,7 @@ TEST_F (FirmwareViewUnderXvfb, ChosenFileShowsItsVersion)
     }
 }
 
-TEST_F (FirmwareViewUnderXvfb, WrongFilesChangeNothing)
+TEST_F (MVFirmwareViewTest, WrongFilesChangeNothing)
 {
     const LinkTestRig rig;
     showView();
@@ -155,7 +155,7 @@ TEST_F (FirmwareViewUnderXvfb, WrongFilesChangeNothing)
     }
 }
 
-TEST_F (FirmwareViewUnderXvfb, UpdateNow)
+TEST_F (MVFirmwareViewTest, UpdateNow)
 {
     const PedalVolume volume;
     volume.makeCurrent();
@@ -186,7 +186,7 @@ TEST_F (FirmwareViewUnderXvfb, UpdateNow)
     EXPECT_EQ (connected.rig.getState(), MIDIUSBFsm::closing);
 }
 
-TEST_F (FirmwareViewUnderXvfb, UpdateNowWithTheLinkDownSaysSo)
+TEST_F (MVFirmwareViewTest, UpdateNowWithTheLinkDownSaysSo)
 {
     const PedalVolume volume;
     volume.makeCurrent();
@@ -198,7 +198,7 @@ TEST_F (FirmwareViewUnderXvfb, UpdateNowWithTheLinkDownSaysSo)
     expectAlert ("Operation failed", "Connection error. Please restart the software.");
 }
 
-TEST_F (FirmwareViewUnderXvfb, UpdateNowWithoutTheVolumeSaysSo)
+TEST_F (MVFirmwareViewTest, UpdateNowWithoutTheVolumeSaysSo)
 {
     ConnectedPedal connected;
     showView();
@@ -210,7 +210,7 @@ TEST_F (FirmwareViewUnderXvfb, UpdateNowWithoutTheVolumeSaysSo)
     EXPECT_TRUE (connected.pedal.getReceived().empty());
 }
 
-TEST_F (FirmwareViewUnderXvfb, BackupTime)
+TEST_F (MVFirmwareViewTest, BackupTime)
 {
     const LinkTestRig rig;
     showView();
@@ -247,7 +247,7 @@ TEST_F (FirmwareViewUnderXvfb, BackupTime)
     EXPECT_TRUE (withBackup.loadBackupButton->isEnabled());
 }
 
-TEST_F (FirmwareViewUnderXvfb, NewFirmwareMarkIsSetOnceWithoutARepaintLoop)
+TEST_F (MVFirmwareViewTest, NewFirmwareMarkIsSetOnceWithoutARepaintLoop)
 {
     const LinkTestRig rig;
     showView();

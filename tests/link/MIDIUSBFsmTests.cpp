@@ -41,7 +41,7 @@ namespace
     }
 }
 
-TEST (StateMachine, TransitionTable)
+TEST (MIDIUSBFsmTest, TransitionTable)
 {
     // The transitions a test can reach from outside, with their effect on the state.
     struct Case { int from; int event; int to; };
@@ -84,7 +84,7 @@ TEST (StateMachine, TransitionTable)
     }
 }
 
-TEST (StateMachine, ClosingCountsDownTwentySixTicks)
+TEST (MIDIUSBFsmTest, ClosingCountsDownTwentySixTicks)
 {
     ConnectionRig c;
     SimulatedPedal pedal { c.rig.ports };
@@ -107,7 +107,7 @@ TEST (StateMachine, ClosingCountsDownTwentySixTicks)
     EXPECT_EQ (c.ui.count ("connected"), 2);
 }
 
-TEST (StateMachine, PortsAreFoundByName)
+TEST (MIDIUSBFsmTest, PortsAreFoundByName)
 {
     struct Case { const char* name; std::vector<const char*> outputs; std::vector<const char*> inputs;
                   bool found; const char* outName; const char* inName; };
@@ -137,7 +137,7 @@ TEST (StateMachine, PortsAreFoundByName)
     }
 }
 
-TEST (StateMachine, PresenceCheckIgnoresCase)
+TEST (MIDIUSBFsmTest, PresenceCheckIgnoresCase)
 {
     LinkTestRig rig;
     auto output = rig.ports.addOutput ("Quorvel");
@@ -151,7 +151,7 @@ TEST (StateMachine, PresenceCheckIgnoresCase)
     EXPECT_EQ (rig.getState(), MIDIUSBFsm::portsOpen);
 }
 
-TEST (StateMachine, DisconnectWhileBusyIsReportedAsARequest)
+TEST (MIDIUSBFsmTest, DisconnectWhileBusyIsReportedAsARequest)
 {
     struct Case { const char* name; int state; std::vector<juce::String> events; };
 
@@ -210,7 +210,7 @@ TEST (StateMachine, DisconnectWhileBusyIsReportedAsARequest)
     EXPECT_EQ (r.ui.getEvents(), (std::vector<juce::String> { "connected", "disconnect requested", "disconnected" }));
 }
 
-TEST (StateMachine, ADisconnectAskedForOnTheMidiThreadClosesThePortsFromTheMessageThread)
+TEST (MIDIUSBFsmTest, ADisconnectAskedForOnTheMidiThreadClosesThePortsFromTheMessageThread)
 {
     // A listener reacting to a pedal message asks the hub to disconnect, on the MIDI input
     // thread that is delivering that message.
@@ -247,7 +247,7 @@ TEST (StateMachine, ADisconnectAskedForOnTheMidiThreadClosesThePortsFromTheMessa
     EXPECT_EQ (r.ui.count ("disconnected"), 1);
 }
 
-TEST (StateMachine, FailedOpenShowsTheAlertAndStillReportsTheConnection)
+TEST (MIDIUSBFsmTest, FailedOpenShowsTheAlertAndStillReportsTheConnection)
 {
     ConnectionRig r;
     SimulatedPedal pedal { r.rig.ports };
@@ -265,7 +265,7 @@ TEST (StateMachine, FailedOpenShowsTheAlertAndStillReportsTheConnection)
     EXPECT_TRUE (pedal.getReceived().empty());
 }
 
-TEST (StateMachine, MessagesFromOtherInputsAreIgnored)
+TEST (MIDIUSBFsmTest, MessagesFromOtherInputsAreIgnored)
 {
     LinkTestRig rig;
     SimulatedPedal pedal { rig.ports };
@@ -285,7 +285,7 @@ TEST (StateMachine, MessagesFromOtherInputsAreIgnored)
     foreign->stop();
 }
 
-TEST (StateMachine, StateQueryIsScheduledAndPauses)
+TEST (MIDIUSBFsmTest, StateQueryIsScheduledAndPauses)
 {
     LinkTestRig rig;
     SimulatedPedal pedal { rig.ports };
@@ -313,7 +313,7 @@ TEST (StateMachine, StateQueryIsScheduledAndPauses)
     EXPECT_TRUE (manager->isCanSendUserMsg.load());
 }
 
-TEST (StateMachine, TickStartsWithTheDeviceManager)
+TEST (MIDIUSBFsmTest, TickStartsWithTheDeviceManager)
 {
     LinkTestRig rig;
     EXPECT_EQ (rig.clock.getTimerPeriod (*MIDIManager::getInstance()), 100);

@@ -37,7 +37,7 @@ namespace
     };
 }
 
-TEST (WaveformView, ZoomPressesShowAShrinkingSpanFromTheStart)
+TEST (MVAudioThumbnailTest, ZoomPressesShowAShrinkingSpanFromTheStart)
 {
     const TemporaryFolder folder;
     const auto file = writeWav (folder.getFile().getChildFile ("Two.wav"), 2.0);
@@ -77,7 +77,7 @@ TEST (WaveformView, ZoomPressesShowAShrinkingSpanFromTheStart)
     EXPECT_DOUBLE_EQ (w.span(), 0.001);
 }
 
-TEST (WaveformView, TheWheelStepsWithinTheFile)
+TEST (MVAudioThumbnailTest, TheWheelStepsWithinTheFile)
 {
     const TemporaryFolder folder;
     Waveform w;
@@ -111,7 +111,7 @@ TEST (WaveformView, TheWheelStepsWithinTheFile)
     }
 }
 
-TEST (WaveformView, EmptyAndUnreadableFiles)
+TEST (MVAudioThumbnailTest, EmptyAndUnreadableFiles)
 {
     const TemporaryFolder folder;
     Waveform w;

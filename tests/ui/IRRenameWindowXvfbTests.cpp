@@ -7,7 +7,7 @@
 
 namespace
 {
-    struct RenameDialogUnderXvfb : public ::testing::Test
+    struct IRRenameWindowTest : public ::testing::Test
     {
         void SetUp() override
         {
@@ -53,7 +53,7 @@ namespace
     };
 }
 
-TEST_F (RenameDialogUnderXvfb, OpensCentredWithItsTitleBarAndField)
+TEST_F (IRRenameWindowTest, OpensCentredWithItsTitleBarAndField)
 {
     auto* w = open ("Plate");
     EXPECT_EQ (w->getWidth(), 500);
@@ -64,7 +64,7 @@ TEST_F (RenameDialogUnderXvfb, OpensCentredWithItsTitleBarAndField)
     EXPECT_EQ (w->panel.nameLabel.getText(), "Plate");
 }
 
-TEST_F (RenameDialogUnderXvfb, SaveHandsOnTheNameAndTheWindowGoesAfterItsHandler)
+TEST_F (IRRenameWindowTest, SaveHandsOnTheNameAndTheWindowGoesAfterItsHandler)
 {
     open ("Big Hall");
     window->panel.saveButton.triggerClick();
@@ -73,7 +73,7 @@ TEST_F (RenameDialogUnderXvfb, SaveHandsOnTheNameAndTheWindowGoesAfterItsHandler
     EXPECT_EQ (renamed, juce::StringArray ("Big Hall"));
 }
 
-TEST_F (RenameDialogUnderXvfb, TypingIsFilteredAndAnEditedNameIsSaved)
+TEST_F (IRRenameWindowTest, TypingIsFilteredAndAnEditedNameIsSaved)
 {
     open ("Room");
 
@@ -92,7 +92,7 @@ TEST_F (RenameDialogUnderXvfb, TypingIsFilteredAndAnEditedNameIsSaved)
     EXPECT_EQ (renamed, juce::StringArray (juce::String::repeatedString ("x", 15)));
 }
 
-TEST_F (RenameDialogUnderXvfb, ClearingTheFieldAndSavingPutsTheNameBack)
+TEST_F (IRRenameWindowTest, ClearingTheFieldAndSavingPutsTheNameBack)
 {
     open ("Spring");
     window->panel.nameLabel.setText ({}, juce::sendNotificationSync);
@@ -105,7 +105,7 @@ TEST_F (RenameDialogUnderXvfb, ClearingTheFieldAndSavingPutsTheNameBack)
     EXPECT_TRUE (renamed.isEmpty());
 }
 
-TEST_F (RenameDialogUnderXvfb, TheCloseCrossClosesWithoutRenaming)
+TEST_F (IRRenameWindowTest, TheCloseCrossClosesWithoutRenaming)
 {
     open ("Spring");
     window->titleBar.closeButton->triggerClick();
@@ -114,7 +114,7 @@ TEST_F (RenameDialogUnderXvfb, TheCloseCrossClosesWithoutRenaming)
     EXPECT_TRUE (renamed.isEmpty());
 }
 
-TEST_F (RenameDialogUnderXvfb, EscapeDoesNotClose)
+TEST_F (IRRenameWindowTest, EscapeDoesNotClose)
 {
     open ("Spring");
     static_cast<juce::Component*> (window.getComponent())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));

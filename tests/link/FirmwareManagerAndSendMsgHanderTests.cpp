@@ -36,7 +36,7 @@ namespace
     };
 }
 
-TEST (Hub, OnlyTheFirstStateOfAConnectionPasses)
+TEST (FirmwareManagerTest, OnlyTheFirstStateOfAConnectionPasses)
 {
     HubRig r;
     auto* devices = MVMIDIDeviceManager::getInstance();
@@ -63,7 +63,7 @@ TEST (Hub, OnlyTheFirstStateOfAConnectionPasses)
     EXPECT_TRUE (r.hub->getFirmwarePath().isEmpty());
 }
 
-TEST (Hub, RequestsReachTheSender)
+TEST (FirmwareManagerTest, RequestsReachTheSender)
 {
     HubRig r;
     RecordingSender sender;
@@ -83,7 +83,7 @@ TEST (Hub, RequestsReachTheSender)
     EXPECT_EQ (r.ui.getEvents(), (std::vector<juce::String> { "update 3", "version V 1.2.3" }));
 }
 
-TEST (CommandSender, EnterUpdateIsGatedButStillDisconnects)
+TEST (SendMsgHanderTest, EnterUpdateIsGatedButStillDisconnects)
 {
     for (bool stateQuerySent : { false, true })
     {
@@ -106,7 +106,7 @@ TEST (CommandSender, EnterUpdateIsGatedButStillDisconnects)
     }
 }
 
-TEST (CommandSender, RawMessagesAreFramed)
+TEST (SendMsgHanderTest, RawMessagesAreFramed)
 {
     HubRig r;
     SimulatedPedal pedal { r.rig.ports };
@@ -125,7 +125,7 @@ TEST (CommandSender, RawMessagesAreFramed)
     EXPECT_EQ (firmwareMessages, 1);
 }
 
-TEST (CommandSender, PumpStartsOnItsThreadAtTenMilliseconds)
+TEST (SendMsgHanderTest, PumpStartsOnItsThreadAtTenMilliseconds)
 {
     LinkTestRig rig;
     auto* sender = SendMsgHander::getInstance();

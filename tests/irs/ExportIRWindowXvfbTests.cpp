@@ -25,7 +25,7 @@ namespace
     bool waitFor (const std::function<bool()>& condition)   { return pumpMessagesUntil (condition, 20000); }
 }
 
-class IRExportWindowUnderXvfb : public StoresTest
+class ExportIRWindowTest : public StoresTest
 {
 protected:
     void SetUp() override
@@ -72,7 +72,7 @@ protected:
     TemporaryFolder out;
 };
 
-TEST_F (IRExportWindowUnderXvfb, ExportCopiesTheTickedIRsBehindItsProgressWindow)
+TEST_F (ExportIRWindowTest, ExportCopiesTheTickedIRsBehindItsProgressWindow)
 {
     out.getFile().getChildFile ("C.hrir").replaceWithText ("the user's own C");
 
@@ -91,7 +91,7 @@ TEST_F (IRExportWindowUnderXvfb, ExportCopiesTheTickedIRsBehindItsProgressWindow
     EXPECT_EQ (out.getFile().getChildFile ("C.hrir").loadFileAsString(), "the user's own C");
 }
 
-TEST_F (IRExportWindowUnderXvfb, AnEmptyListOffersNothingToExport)
+TEST_F (ExportIRWindowTest, AnEmptyListOffersNothingToExport)
 {
     disk().irList.clear();
     juce::Component::SafePointer<ExportIRWindow> window (ExportIRWindow::show (out.getFile(), {}));
@@ -103,7 +103,7 @@ TEST_F (IRExportWindowUnderXvfb, AnEmptyListOffersNothingToExport)
     EXPECT_TRUE (exportedNames().isEmpty());
 }
 
-TEST_F (IRExportWindowUnderXvfb, AWindowWhoseIRsHaveGoneCopiesNothing)
+TEST_F (ExportIRWindowTest, AWindowWhoseIRsHaveGoneCopiesNothing)
 {
     struct Case { const char* name; std::function<void()> meanwhile; };
     TemporaryFolder noVolumes;

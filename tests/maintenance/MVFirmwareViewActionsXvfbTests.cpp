@@ -9,7 +9,7 @@
 
 namespace
 {
-    struct FirmwarePageActions : public MaintenancePagesTest
+    struct MVFirmwareViewActionsTest : public MaintenancePagesTest
     {
         void SetUp() override
         {
@@ -40,7 +40,7 @@ namespace
     };
 }
 
-TEST_F (FirmwarePageActions, SaveBackupThenLoadBackupPutsEveryFileBackAndQuits)
+TEST_F (MVFirmwareViewActionsTest, SaveBackupThenLoadBackupPutsEveryFileBackAndQuits)
 {
     EXPECT_FALSE (page->loadBackupButton->isEnabled()) << "no backup yet";
 
@@ -81,7 +81,7 @@ TEST_F (FirmwarePageActions, SaveBackupThenLoadBackupPutsEveryFileBackAndQuits)
     EXPECT_EQ (quitRequests, 1);
 }
 
-TEST_F (FirmwarePageActions, CheckUpdateAnnouncesTheNewerFirmware)
+TEST_F (MVFirmwareViewActionsTest, CheckUpdateAnnouncesTheNewerFirmware)
 {
     VersionsManager::getInstance()->setDeviceFirmwareText ("V 1.2.3");
     server.setReply (versionPath(), LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.1","fmwr_ver":"1.2.10"},{"version":"1.0.0","fmwr_ver":"1.2.9"}]})"));

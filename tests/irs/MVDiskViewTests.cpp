@@ -26,7 +26,9 @@ namespace
 }
 
 //==============================================================================
-TEST_F (IRPageTest, ConstructionWithTheProgramsOwnAudioManager)
+using MVDiskViewTest = IRPageTest;
+
+TEST_F (MVDiskViewTest, ConstructionWithTheProgramsOwnAudioManager)
 {
     makePage (false);
 
@@ -68,7 +70,7 @@ TEST_F (IRPageTest, ConstructionWithTheProgramsOwnAudioManager)
     EXPECT_EQ (page->sortMode, 5);
 }
 
-TEST_F (IRPageTest, ConstructionWithTheTestDeviceOpensIt)
+TEST_F (MVDiskViewTest, ConstructionWithTheTestDeviceOpensIt)
 {
     makePage();
     EXPECT_TRUE (audio->isDeviceOpen());
@@ -79,7 +81,7 @@ TEST_F (IRPageTest, ConstructionWithTheTestDeviceOpensIt)
 }
 
 //==============================================================================
-TEST_F (IRPageTest, SearchAndSortByKeysAndHeaderClicks)
+TEST_F (MVDiskViewTest, SearchAndSortByKeysAndHeaderClicks)
 {
     makePage();
     volume->addIR ("Hall", 2, 3.0, 1);
@@ -153,7 +155,7 @@ TEST_F (IRPageTest, SearchAndSortByKeysAndHeaderClicks)
 }
 
 //==============================================================================
-TEST_F (IRPageTest, CellsShowNumbersLengthsAndChannels)
+TEST_F (MVDiskViewTest, CellsShowNumbersLengthsAndChannels)
 {
     struct NumberCase { int row; const char* shown; };
     const NumberCase numbers[] = { { 0, "001" }, { 8, "009" }, { 9, "010" }, { 98, "099" }, { 99, "100" }, { 999, "1000" }, { 1023, "1024" } };
@@ -185,7 +187,7 @@ TEST_F (IRPageTest, CellsShowNumbersLengthsAndChannels)
 }
 
 //==============================================================================
-TEST_F (IRPageTest, ClicksPreviewPlayMarkAndOpenTheMenu)
+TEST_F (MVDiskViewTest, ClicksPreviewPlayMarkAndOpenTheMenu)
 {
     makePage();
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
@@ -297,7 +299,7 @@ TEST_F (IRPageTest, ClicksPreviewPlayMarkAndOpenTheMenu)
 }
 
 //==============================================================================
-TEST_F (IRPageTest, ImportAndExportWithoutTheVolumeShowOneAlert)
+TEST_F (MVDiskViewTest, ImportAndExportWithoutTheVolumeShowOneAlert)
 {
     makePage();
     SKIP_WITHOUT_WINDOW();

@@ -41,7 +41,7 @@ namespace
     }
 }
 
-class IRActionsPageTest : public IRPageTest
+class MVDiskViewActionsTest : public IRPageTest
 {
 protected:
     void SetUp() override
@@ -126,7 +126,7 @@ protected:
     TemporaryFolder user;
 };
 
-TEST_F (IRActionsPageTest, TheMenuEnablesItsItemsByRowsAndName)
+TEST_F (MVDiskViewActionsTest, TheMenuEnablesItsItemsByRowsAndName)
 {
     SKIP_WITHOUT_WINDOW();
 
@@ -173,7 +173,7 @@ TEST_F (IRActionsPageTest, TheMenuEnablesItsItemsByRowsAndName)
     platform::setVolumesRootsForTesting ({});
 }
 
-TEST_F (IRActionsPageTest, DeleteAsksThenDeletesAndMarksThePresets)
+TEST_F (MVDiskViewActionsTest, DeleteAsksThenDeletesAndMarksThePresets)
 {
     SKIP_WITHOUT_WINDOW();
     clickRow (2);
@@ -203,7 +203,7 @@ TEST_F (IRActionsPageTest, DeleteAsksThenDeletesAndMarksThePresets)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
-TEST_F (IRActionsPageTest, RenameFromTheMenuMovesTheFileAndRefusesAClash)
+TEST_F (MVDiskViewActionsTest, RenameFromTheMenuMovesTheFileAndRefusesAClash)
 {
     SKIP_WITHOUT_WINDOW();
 
@@ -232,7 +232,7 @@ TEST_F (IRActionsPageTest, RenameFromTheMenuMovesTheFileAndRefusesAClash)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
-TEST_F (IRActionsPageTest, RenameWithTheVolumeWithdrawnMeanwhileChangesNothing)
+TEST_F (MVDiskViewActionsTest, RenameWithTheVolumeWithdrawnMeanwhileChangesNothing)
 {
     SKIP_WITHOUT_WINDOW();
     const auto before = snapshotFolder (volumeRoot());
@@ -258,7 +258,7 @@ TEST_F (IRActionsPageTest, RenameWithTheVolumeWithdrawnMeanwhileChangesNothing)
     EXPECT_EQ (describeDifference (before, snapshotFolder (volumeRoot())), "");
 }
 
-TEST_F (IRActionsPageTest, DeletingThreeRowsShowsProgressAndSavesTheBankOnce)
+TEST_F (MVDiskViewActionsTest, DeletingThreeRowsShowsProgressAndSavesTheBankOnce)
 {
     SKIP_WITHOUT_WINDOW();
     const auto selectorWord = [this] { return juce::ByteOrder::littleEndianInt (fileBytes ("option.bin").getData()); };
@@ -302,7 +302,7 @@ TEST_F (IRActionsPageTest, DeletingThreeRowsShowsProgressAndSavesTheBankOnce)
     EXPECT_EQ (presetIR (3), "Spring");
 }
 
-TEST_F (IRActionsPageTest, ARowImportReplacesTheRowsIRAndItsPreview)
+TEST_F (MVDiskViewActionsTest, ARowImportReplacesTheRowsIRAndItsPreview)
 {
     SKIP_WITHOUT_WINDOW();
     ScriptedFileChooser chooser;
@@ -342,7 +342,7 @@ TEST_F (IRActionsPageTest, ARowImportReplacesTheRowsIRAndItsPreview)
     EXPECT_EQ (page->waveformView.filePath, DiskModel::getPreviewFile (entry).getFullPathName());
 }
 
-TEST_F (IRActionsPageTest, AWriteFailureDuringARowImportLeavesEverythingAsItWas)
+TEST_F (MVDiskViewActionsTest, AWriteFailureDuringARowImportLeavesEverythingAsItWas)
 {
     SKIP_WITHOUT_WINDOW();
 
@@ -402,7 +402,7 @@ TEST_F (IRActionsPageTest, AWriteFailureDuringARowImportLeavesEverythingAsItWas)
     }
 }
 
-TEST_F (IRActionsPageTest, ImportAsksAboutAConflictAndKeepsTheOldIRUntilTheNewOneIsIn)
+TEST_F (MVDiskViewActionsTest, ImportAsksAboutAConflictAndKeepsTheOldIRUntilTheNewOneIsIn)
 {
     SKIP_WITHOUT_WINDOW();
     ScriptedFileChooser chooser;
@@ -430,7 +430,7 @@ TEST_F (IRActionsPageTest, ImportAsksAboutAConflictAndKeepsTheOldIRUntilTheNewOn
     EXPECT_EQ (DiskModel::getInstance()->getNumIRs(), 5);
 }
 
-TEST_F (IRActionsPageTest, ExportOfOneRowCopiesItsFile)
+TEST_F (MVDiskViewActionsTest, ExportOfOneRowCopiesItsFile)
 {
     SKIP_WITHOUT_WINDOW();
     ScriptedFileChooser chooser;
@@ -446,7 +446,7 @@ TEST_F (IRActionsPageTest, ExportOfOneRowCopiesItsFile)
     EXPECT_EQ (bytesOf (out.getFile().getChildFile ("Plate.hrir")), bytesOf (irs[1]));
 }
 
-TEST_F (IRActionsPageTest, GalleryOfTheRowMenu)
+TEST_F (MVDiskViewActionsTest, GalleryOfTheRowMenu)
 {
     SKIP_WITHOUT_WINDOW();
 

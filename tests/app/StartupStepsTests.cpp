@@ -11,7 +11,7 @@
 
 namespace
 {
-    struct StartupTest : public ::testing::Test
+    struct StartupStepsTest : public ::testing::Test
     {
         void SetUp() override       { reset(); }
         void TearDown() override    { reset(); }
@@ -42,7 +42,7 @@ namespace
     };
 }
 
-TEST_F (StartupTest, FontSizeSettingShiftsTheThreeSizes)
+TEST_F (StartupStepsTest, FontSizeSettingShiftsTheThreeSizes)
 {
     struct Case { const char* stored; float small, medium, large; const char* afterwards; };
 
@@ -82,7 +82,7 @@ TEST_F (StartupTest, FontSizeSettingShiftsTheThreeSizes)
     }
 }
 
-TEST_F (StartupTest, LanguageFromTheLocaleOrTheSettingChoosesTheTranslation)
+TEST_F (StartupStepsTest, LanguageFromTheLocaleOrTheSettingChoosesTheTranslation)
 {
     struct Case { const char* locale; const char* stored; const char* inFile; bool chinese; };
 

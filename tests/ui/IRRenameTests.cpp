@@ -7,7 +7,7 @@ namespace
     juce::String utf8 (const char* s) { return juce::String::fromUTF8 (s); }
 }
 
-TEST (RenameFilter, TableOfTypedAndPastedTexts)
+TEST (IRRenameFilterTest, TableOfTypedAndPastedTexts)
 {
     const struct { const char* what; juce::String typed; juce::String kept; } cases[] = {
         { "allowed characters left as typed", "My IR (v2)_x.y-'", "My IR (v2)_x.y-" },
@@ -32,7 +32,7 @@ TEST (RenameFilter, TableOfTypedAndPastedTexts)
     EXPECT_EQ (IRRename::filterName ("My IR (v2)_x.y-'"), "My IR (v2)_x.y-");
 }
 
-TEST (RenameFilter, TheFieldIsOnlySetWhenTheTextNeedsChanging)
+TEST (IRRenameFilterTest, TheFieldIsOnlySetWhenTheTextNeedsChanging)
 {
     IRRename panel ("Room");
 
@@ -46,7 +46,7 @@ TEST (RenameFilter, TheFieldIsOnlySetWhenTheTextNeedsChanging)
     EXPECT_EQ (panel.nameLabel.getText(), "Typed16Characte");
 }
 
-TEST (RenameSave, AnUneditedNameIsHandedOnUnchanged)
+TEST (IRRenameSaveTest, AnUneditedNameIsHandedOnUnchanged)
 {
     const auto original = utf8 ("A very long name with \xc3\xa9 / and more");
     IRRename panel (original);
@@ -58,7 +58,7 @@ TEST (RenameSave, AnUneditedNameIsHandedOnUnchanged)
     EXPECT_EQ (saved, juce::StringArray (original));
 }
 
-TEST (RenameSave, AnEmptyNameBringsBackTheCurrentNameAndSavesNothing)
+TEST (IRRenameSaveTest, AnEmptyNameBringsBackTheCurrentNameAndSavesNothing)
 {
     IRRename panel ("Plate");
 
@@ -76,7 +76,7 @@ TEST (RenameSave, AnEmptyNameBringsBackTheCurrentNameAndSavesNothing)
     EXPECT_EQ (saved, juce::StringArray ("  "));
 }
 
-TEST (RenameSave, LayoutOfTheFieldAndTheButton)
+TEST (IRRenameSaveTest, LayoutOfTheFieldAndTheButton)
 {
     IRRename panel ("Plate");
     panel.setSize (500, 150);

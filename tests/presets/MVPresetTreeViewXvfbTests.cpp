@@ -15,7 +15,7 @@ namespace
     }
 }
 
-class PresetTreeInputTest : public PresetPageTest
+class MVPresetTreeViewTest : public PresetPageTest
 {
 protected:
     void SetUp() override
@@ -55,7 +55,7 @@ protected:
 };
 
 //==============================================================================
-TEST_F (PresetTreeInputTest, ClicksSelectSetTheCurrentRowAndOpenTheMenu)
+TEST_F (MVPresetTreeViewTest, ClicksSelectSetTheCurrentRowAndOpenTheMenu)
 {
     enum Kind { left, right, shiftLeft, ctrlLeft, doubleLeft };
 
@@ -104,7 +104,7 @@ TEST_F (PresetTreeInputTest, ClicksSelectSetTheCurrentRowAndOpenTheMenu)
     }
 }
 
-TEST_F (PresetTreeInputTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
+TEST_F (MVPresetTreeViewTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
 {
     search ("Preset 1");
     const auto shown = shownRows();
@@ -126,7 +126,7 @@ TEST_F (PresetTreeInputTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     EXPECT_EQ (selected().getLast(), shown.back());
 }
 
-TEST_F (PresetTreeInputTest, TheMenuChoosesThroughItsItems)
+TEST_F (MVPresetTreeViewTest, TheMenuChoosesThroughItsItems)
 {
     userInput::rightClick (tree(), pointOnRow (6));
     ASSERT_TRUE (userInput::chooseMenuItem ("Copy"));
@@ -140,7 +140,7 @@ TEST_F (PresetTreeInputTest, TheMenuChoosesThroughItsItems)
     EXPECT_EQ (presets().copyRecord (9).getNameText(), "Preset 6");
 }
 
-TEST_F (PresetTreeInputTest, ADismissedMenuWithoutAVolumeShowsTheConnectionAlert)
+TEST_F (MVPresetTreeViewTest, ADismissedMenuWithoutAVolumeShowsTheConnectionAlert)
 {
     const auto kept = volume->getRoot().getSiblingFile ("kept-away");
     ASSERT_TRUE (volume->getRoot().getChildFile ("SYS").moveFileTo (kept));
@@ -152,7 +152,7 @@ TEST_F (PresetTreeInputTest, ADismissedMenuWithoutAVolumeShowsTheConnectionAlert
     ASSERT_TRUE (kept.moveFileTo (volume->getRoot().getChildFile ("SYS")));
 }
 
-TEST_F (PresetTreeInputTest, DraggingSelectedRowsReordersThem)
+TEST_F (MVPresetTreeViewTest, DraggingSelectedRowsReordersThem)
 {
     userInput::click (tree(), pointOnRow (0));
     userInput::drag (tree(), pointOnRow (0), tree(), pointOnRow (3));
@@ -166,7 +166,7 @@ TEST_F (PresetTreeInputTest, DraggingSelectedRowsReordersThem)
     EXPECT_TRUE (pumpMessagesUntil ([this] { return ! page->getPresetTreeView().isDragAndDropActive(); }));
 }
 
-TEST_F (PresetTreeInputTest, FilesDroppedOnARowAreImported)
+TEST_F (MVPresetTreeViewTest, FilesDroppedOnARowAreImported)
 {
     TemporaryFolder folder;
     auto record = PedalVolume::makeRecord ("Dropped");

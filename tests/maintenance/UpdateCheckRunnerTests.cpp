@@ -32,7 +32,7 @@ namespace
         std::atomic<bool> resultWasVoid { false };
     };
 
-    struct UpdateCheck : public ::testing::Test
+    struct UpdateCheckRunnerTest : public ::testing::Test
     {
         void SetUp() override      { VersionsManager::getInstance()->clear(); }
         void TearDown() override   { VersionsManager::getInstance()->clear(); }
@@ -60,7 +60,7 @@ namespace
     }
 }
 
-TEST_F (UpdateCheck, TheRequestCarriesThePathAndTheDecodedQuery)
+TEST_F (UpdateCheckRunnerTest, TheRequestCarriesThePathAndTheDecodedQuery)
 {
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[]})"));
     RecordingListener listener;
@@ -74,7 +74,7 @@ TEST_F (UpdateCheck, TheRequestCarriesThePathAndTheDecodedQuery)
     EXPECT_EQ (requests[0].query["s"], "/getAppInfo/19/1.0.0");
 }
 
-TEST_F (UpdateCheck, RepliesTable)
+TEST_F (UpdateCheckRunnerTest, RepliesTable)
 {
     const auto deep = "{\"code\":200,\"data\":[" + juce::String::repeatedString ("[", 70) + juce::String::repeatedString ("]", 70) + "]}";
 
@@ -138,7 +138,7 @@ TEST_F (UpdateCheck, RepliesTable)
     }
 }
 
-TEST_F (UpdateCheck, AReplyTwiceKeepsOneRecordPerVersion)
+TEST_F (UpdateCheckRunnerTest, AReplyTwiceKeepsOneRecordPerVersion)
 {
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3","md5":"a"},{"version":"1.0.4"}]})"));
     RecordingListener listener;
@@ -156,7 +156,7 @@ TEST_F (UpdateCheck, AReplyTwiceKeepsOneRecordPerVersion)
     EXPECT_TRUE (VersionsManager::getInstance()->isNewSoftware());
 }
 
-TEST_F (UpdateCheck, ConnectionRefusedFailsQuietly)
+TEST_F (UpdateCheckRunnerTest, ConnectionRefusedFailsQuietly)
 {
     const auto closedAddress = server.getBaseAddress() + VersionReply::requestPath;
     server.stop();
@@ -172,7 +172,7 @@ TEST_F (UpdateCheck, ConnectionRefusedFailsQuietly)
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
 }
 
-TEST_F (UpdateCheck, AReplyThatTricklesPastTheTimeLimitFails)
+TEST_F (UpdateCheckRunnerTest, AReplyThatTricklesPastTheTimeLimitFails)
 {
     // 640 bytes a second: fast enough for curl's own low-speed limit, far too slow to reach
     // 1 MiB; only the total time limit ends it.
@@ -187,7 +187,7 @@ TEST_F (UpdateCheck, AReplyThatTricklesPastTheTimeLimitFails)
     EXPECT_EQ (result.statusCode, 200);
 }
 
-TEST_F (UpdateCheck, ParametersAreAddedInOrderAndEscaped)
+TEST_F (UpdateCheckRunnerTest, ParametersAreAddedInOrderAndEscaped)
 {
     server.setReply ("/echo", LocalHttpServer::Reply::text ("ok"));
 
@@ -207,7 +207,7 @@ TEST_F (UpdateCheck, ParametersAreAddedInOrderAndEscaped)
     EXPECT_EQ (requests[0].query["b"], "&/?");
 }
 
-TEST_F (UpdateCheck, ARunnerDestroyedWhileItsCheckWaitsReturnsAtOnceWithoutCallingTheListener)
+TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedWhileItsCheckWaitsReturnsAtOnceWithoutCallingTheListener)
 {
     auto silent = LocalHttpServer::Reply::text ("");
     silent.silent = true;
@@ -230,7 +230,7 @@ TEST_F (UpdateCheck, ARunnerDestroyedWhileItsCheckWaitsReturnsAtOnceWithoutCalli
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
 }
 
-TEST_F (UpdateCheck, TheRunnerDeletesFinishedChecks)
+TEST_F (UpdateCheckRunnerTest, TheRunnerDeletesFinishedChecks)
 {
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})"));
     RecordingListener listener;
@@ -252,7 +252,7 @@ TEST_F (UpdateCheck, TheRunnerDeletesFinishedChecks)
     EXPECT_EQ (VersionsManager::getInstance()->getRecords().size(), 1);
 }
 
-TEST_F (UpdateCheck, ACancelledFetchEndsAtOnce)
+TEST_F (UpdateCheckRunnerTest, ACancelledFetchEndsAtOnce)
 {
     auto silent = LocalHttpServer::Reply::text ("");
     silent.silent = true;
@@ -278,7 +278,7 @@ TEST_F (UpdateCheck, ACancelledFetchEndsAtOnce)
     EXPECT_EQ (server.getNumRequests(), 1);
 }
 
-TEST_F (UpdateCheck, TheRunnerAsksTheVersionServiceOfTheSettings)
+TEST_F (UpdateCheckRunnerTest, TheRunnerAsksTheVersionServiceOfTheSettings)
 {
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})"));
 

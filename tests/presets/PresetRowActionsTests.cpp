@@ -41,7 +41,7 @@ namespace
     bool sameRecord (const PresetRecord& a, const PresetRecord& b)   { return std::memcmp (&a, &b, sizeof (a)) == 0; }
 }
 
-class PresetRowMenuTest : public PresetPageTest
+class PresetRowActionsTest : public PresetPageTest
 {
 protected:
     void SetUp() override
@@ -80,7 +80,7 @@ protected:
 };
 
 //==============================================================================
-TEST_F (PresetRowMenuTest, ItemsAreEnabledBySelectionCountAndCopiedSlot)
+TEST_F (PresetRowActionsTest, ItemsAreEnabledBySelectionCountAndCopiedSlot)
 {
     // Import, Export, Copy, Paste, Rename, Delete
     const struct { int selected; int copySlot; const char* enabled; } cases[] = {
@@ -106,7 +106,7 @@ TEST_F (PresetRowMenuTest, ItemsAreEnabledBySelectionCountAndCopiedSlot)
     EXPECT_EQ (texts.joinIntoString (","), "Import,Export,Copy,Paste,Rename,Delete!");
 }
 
-TEST_F (PresetRowMenuTest, WithoutAVolumeEveryResultShowsTheConnectionAlert)
+TEST_F (PresetRowActionsTest, WithoutAVolumeEveryResultShowsTheConnectionAlert)
 {
     const auto kept = volume->getRoot().getSiblingFile ("kept-away");
     ASSERT_TRUE (volume->getRoot().getChildFile ("SYS").moveFileTo (kept));
@@ -122,7 +122,7 @@ TEST_F (PresetRowMenuTest, WithoutAVolumeEveryResultShowsTheConnectionAlert)
     ASSERT_TRUE (kept.moveFileTo (volume->getRoot().getChildFile ("SYS")));
 }
 
-TEST_F (PresetRowMenuTest, CopyThenPasteOverwritesTheRowsSlotAndSaves)
+TEST_F (PresetRowActionsTest, CopyThenPasteOverwritesTheRowsSlotAndSaves)
 {
     handleMenuResult (pointer(), 10, copyItem);
     EXPECT_EQ (presets().copySlot, 10);
@@ -144,7 +144,7 @@ TEST_F (PresetRowMenuTest, CopyThenPasteOverwritesTheRowsSlotAndSaves)
     EXPECT_EQ (bankRecord (fileBytes ("PresetA.bin"), 10).getNameText(), "Preset 10");
 }
 
-TEST_F (PresetRowMenuTest, AFailedPasteOrRenameLeavesRecordAndPedalUnchanged)
+TEST_F (PresetRowActionsTest, AFailedPasteOrRenameLeavesRecordAndPedalUnchanged)
 {
     presets().copySlot = 3;
     const auto before = fileBytes ("option.bin");
@@ -161,7 +161,7 @@ TEST_F (PresetRowMenuTest, AFailedPasteOrRenameLeavesRecordAndPedalUnchanged)
     EXPECT_EQ (bankRecord (fileBytes ("PresetA.bin"), 7).getNameText(), "Preset 7");
 }
 
-TEST_F (PresetRowMenuTest, RenameWritesTheNameFieldAndRefusesForbiddenCharacters)
+TEST_F (PresetRowActionsTest, RenameWritesTheNameFieldAndRefusesForbiddenCharacters)
 {
     renamePreset (pointer(), 6, "Bad/Name");
     EXPECT_TRUE (answerAlert().startsWith ("Rename / File name cannot contain"));
@@ -181,7 +181,7 @@ TEST_F (PresetRowMenuTest, RenameWritesTheNameFieldAndRefusesForbiddenCharacters
     EXPECT_EQ (presets().copyRecord (6).getNameText(), longName);
 }
 
-TEST_F (PresetRowMenuTest, ExportWritesThePresetFileOrSaysWhyNot)
+TEST_F (PresetRowActionsTest, ExportWritesThePresetFileOrSaysWhyNot)
 {
     const struct { const char* name; const char* file; const char* alert; } cases[] = {
         { "Lead",  "Lead.preset", "Export Preset / Export success!" },
@@ -215,7 +215,7 @@ TEST_F (PresetRowMenuTest, ExportWritesThePresetFileOrSaysWhyNot)
     EXPECT_EQ (answerAlert(), "Export Preset / File export failed, please try again.");
 }
 
-TEST_F (PresetRowMenuTest, ImportIntoARowReportsEachOutcome)
+TEST_F (PresetRowActionsTest, ImportIntoARowReportsEachOutcome)
 {
     std::vector<int> commands;
     tree().onPresetImported = [&] { commands.push_back (1); };
@@ -248,7 +248,7 @@ TEST_F (PresetRowMenuTest, ImportIntoARowReportsEachOutcome)
     EXPECT_EQ (commands.size(), 3u);
 }
 
-TEST_F (PresetRowMenuTest, AnImportChooserOutlivesTheRowsOfASearch)
+TEST_F (PresetRowActionsTest, AnImportChooserOutlivesTheRowsOfASearch)
 {
     const auto good = makePresetFile ("Survivor");
     handleMenuResult (pointer(), 150, importItem);
@@ -269,7 +269,7 @@ TEST_F (PresetRowMenuTest, AnImportChooserOutlivesTheRowsOfASearch)
 }
 
 //==============================================================================
-TEST_F (PresetRowMenuTest, ClearingWritesTheInitialPresetSavingAfterEachRow)
+TEST_F (PresetRowActionsTest, ClearingWritesTheInitialPresetSavingAfterEachRow)
 {
     for (auto p : { 2, 5, 9 })
         rowItem (p)->setSelected (true, false);
@@ -298,7 +298,7 @@ TEST_F (PresetRowMenuTest, ClearingWritesTheInitialPresetSavingAfterEachRow)
     EXPECT_EQ (ConstVar::getInstance()->currentPresetRow, -1);
 }
 
-TEST_F (PresetRowMenuTest, TheInitialPresetIsTheFixedRecord)
+TEST_F (PresetRowActionsTest, TheInitialPresetIsTheFixedRecord)
 {
     const auto init = DeletePresetWindow::makeInitPresetRecord();
     const auto* bytes = reinterpret_cast<const uint8_t*> (&init);
@@ -316,7 +316,7 @@ TEST_F (PresetRowMenuTest, TheInitialPresetIsTheFixedRecord)
         }
 }
 
-TEST_F (PresetRowMenuTest, UnderASearchClearedRowsVanish)
+TEST_F (PresetRowActionsTest, UnderASearchClearedRowsVanish)
 {
     search ("Preset 1");
     rowItem (12)->setSelected (true, false);
@@ -331,7 +331,7 @@ TEST_F (PresetRowMenuTest, UnderASearchClearedRowsVanish)
     EXPECT_NE (rowItem (13), nullptr);
 }
 
-TEST_F (PresetRowMenuTest, AFailedSaveStopsTheClearingAndSaysSo)
+TEST_F (PresetRowActionsTest, AFailedSaveStopsTheClearingAndSaysSo)
 {
     for (auto p : { 2, 5, 9 })
         rowItem (p)->setSelected (true, false);
@@ -351,7 +351,7 @@ TEST_F (PresetRowMenuTest, AFailedSaveStopsTheClearingAndSaysSo)
     EXPECT_EQ (bankRecord (fileBytes ("PresetB.bin"), 5).getNameText(), "Preset 5");
 }
 
-TEST_F (PresetRowMenuTest, TheMenuButtonOnAnUnselectedRowClearsThatRowOnly)
+TEST_F (PresetRowActionsTest, TheMenuButtonOnAnUnselectedRowClearsThatRowOnly)
 {
     // Row 3 was the current row, then deselected with a Ctrl-click; row 8 stays selected.
     rowItem (8)->setSelected (true, false);
@@ -381,7 +381,7 @@ TEST_F (PresetRowMenuTest, TheMenuButtonOnAnUnselectedRowClearsThatRowOnly)
 }
 
 //==============================================================================
-TEST_F (PresetRowMenuTest, DroppedFilesGoIntoTheRowsSlotUntilOneFails)
+TEST_F (PresetRowActionsTest, DroppedFilesGoIntoTheRowsSlotUntilOneFails)
 {
     std::vector<int> imported;
     tree().onPresetImported = [&] { imported.push_back (1); };
@@ -401,7 +401,7 @@ TEST_F (PresetRowMenuTest, DroppedFilesGoIntoTheRowsSlotUntilOneFails)
     EXPECT_EQ (imported.size(), 2u);
 }
 
-TEST_F (PresetRowMenuTest, FilesDroppedBetweenRowsAreRefused)
+TEST_F (PresetRowActionsTest, FilesDroppedBetweenRowsAreRefused)
 {
     const auto file = makePresetFile ("Between");
     const auto before = fileBytes ("option.bin");
@@ -425,7 +425,7 @@ TEST_F (PresetRowMenuTest, FilesDroppedBetweenRowsAreRefused)
     EXPECT_EQ (presets().copyRecord (0).getNameText(), "Between");
 }
 
-TEST_F (PresetRowMenuTest, FilesDroppedWithoutAVolumeWriteNothing)
+TEST_F (PresetRowActionsTest, FilesDroppedWithoutAVolumeWriteNothing)
 {
     const auto file = makePresetFile ("Nowhere");
     const auto kept = volume->getRoot().getSiblingFile ("kept-away");

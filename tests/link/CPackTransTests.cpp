@@ -61,7 +61,7 @@ namespace
 }
 
 //==============================================================================
-TEST (PacketLayer, RequestsAreChunkedWithTheirPauses)
+TEST (CPackTransTest, RequestsAreChunkedWithTheirPauses)
 {
     struct Case { int size; std::vector<int> chunkPayloads; std::vector<int> pauses; };
 
@@ -110,7 +110,7 @@ TEST (PacketLayer, RequestsAreChunkedWithTheirPauses)
     }
 }
 
-TEST (PacketLayer, QueuedVersionReadGoesOutOneStepAfterItIsTaken)
+TEST (CPackTransTest, QueuedVersionReadGoesOutOneStepAfterItIsTaken)
 {
     SendingRig s;
     FirmwareManager::getInstance()->requestFirmwareVersion();
@@ -132,7 +132,7 @@ TEST (PacketLayer, QueuedVersionReadGoesOutOneStepAfterItIsTaken)
     }
 }
 
-TEST (PacketLayer, ChunksAreDroppedUntilTheFirstStateQuery)
+TEST (CPackTransTest, ChunksAreDroppedUntilTheFirstStateQuery)
 {
     LinkTestRig rig;
     SimulatedPedal pedal { rig.ports };
@@ -146,7 +146,7 @@ TEST (PacketLayer, ChunksAreDroppedUntilTheFirstStateQuery)
     EXPECT_EQ (CPackTrans::getInstance()->current.sendState, 2);
 }
 
-TEST (PacketLayer, OversizedRequestIsRefused)
+TEST (CPackTransTest, OversizedRequestIsRefused)
 {
     CPackTrans packets;
     EXPECT_FALSE (packets.appendRequest (makeRequest (makePayload (PacketFraming::maxMessageLength + 1))));
@@ -154,7 +154,7 @@ TEST (PacketLayer, OversizedRequestIsRefused)
     EXPECT_EQ (packets.getNumQueuedRequests(), 1);
 }
 
-TEST (PacketLayer, SendThenReceiveRoundTrip)
+TEST (CPackTransTest, SendThenReceiveRoundTrip)
 {
     for (int size : { 0, 1, 183, 184, 16383 })
     {
@@ -176,7 +176,7 @@ TEST (PacketLayer, SendThenReceiveRoundTrip)
 }
 
 //==============================================================================
-TEST (PacketLayer, IncomingMessagesAreSorted)
+TEST (CPackTransTest, IncomingMessagesAreSorted)
 {
     struct Case { const char* bytes; std::vector<juce::String> events; };
 
@@ -205,7 +205,7 @@ TEST (PacketLayer, IncomingMessagesAreSorted)
     }
 }
 
-TEST (PacketLayer, MalformedInputNeverBreaksTheLayer)
+TEST (CPackTransTest, MalformedInputNeverBreaksTheLayer)
 {
     const auto valid = SimulatedPedal::makeChunks ({ 1, 0x20, 2, 0, 1, 0 });
     const auto big = SimulatedPedal::makeChunks (makePayload (400));
@@ -262,7 +262,7 @@ TEST (PacketLayer, MalformedInputNeverBreaksTheLayer)
     }
 }
 
-TEST (PacketLayer, SlotsAreUsedInTurn)
+TEST (CPackTransTest, SlotsAreUsedInTurn)
 {
     CPackTrans packets;
     RecordingReceiver receiver;
@@ -288,7 +288,7 @@ TEST (PacketLayer, SlotsAreUsedInTurn)
     EXPECT_EQ (packets.getSlotIndex(), 130 % CPackTrans::numSlots);
 }
 
-TEST (PacketLayer, AbandonedMessagesNeverBlockTheRing)
+TEST (CPackTransTest, AbandonedMessagesNeverBlockTheRing)
 {
     CPackTrans packets;
     RecordingReceiver receiver;
@@ -323,7 +323,7 @@ TEST (PacketLayer, AbandonedMessagesNeverBlockTheRing)
     EXPECT_EQ (receiver.getPackets(), std::vector<Bytes> { last });
 }
 
-TEST (PacketLayer, ClearQueueMessageDiscardsQueuedRequestsOnly)
+TEST (CPackTransTest, ClearQueueMessageDiscardsQueuedRequestsOnly)
 {
     CPackTrans packets;
     packets.appendRequest (makeRequest (makePayload (4)));

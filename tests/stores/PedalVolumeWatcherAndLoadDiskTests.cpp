@@ -34,7 +34,7 @@ namespace
     };
 }
 
-class VolumeTest : public StoresTest
+class PedalVolumeWatcherTest : public StoresTest
 {
 protected:
     void SetUp() override
@@ -49,7 +49,7 @@ protected:
     platform::DiskEventSession session { watcher };
 };
 
-TEST_F (VolumeTest, OnlyThePedalsDiskIsTaken)
+TEST_F (PedalVolumeWatcherTest, OnlyThePedalsDiskIsTaken)
 {
     struct Case { const char* vendor; const char* model; const char* volumeName; };
     const Case others[] = {
@@ -80,7 +80,7 @@ TEST_F (VolumeTest, OnlyThePedalsDiskIsTaken)
     EXPECT_TRUE (disk().volumePresent.load());
 }
 
-TEST_F (VolumeTest, DisappearanceClearsTheRecordsTheListAndThePresenceOnly)
+TEST_F (PedalVolumeWatcherTest, DisappearanceClearsTheRecordsTheListAndThePresenceOnly)
 {
     volume->attach (session);
     volume->addIR ("Hall", 2, 0.3, 1);
@@ -102,7 +102,7 @@ TEST_F (VolumeTest, DisappearanceClearsTheRecordsTheListAndThePresenceOnly)
     EXPECT_EQ (getDeviceVolumeName(), "QUORVEL");
 }
 
-TEST_F (VolumeTest, ChangesWaitForARunningWorkerButRetriesStopAtOnce)
+TEST_F (PedalVolumeWatcherTest, ChangesWaitForARunningWorkerButRetriesStopAtOnce)
 {
     volume->attach (session);
     volume->addIR ("Hall", 2, 0.3, 1);
@@ -128,7 +128,7 @@ TEST_F (VolumeTest, ChangesWaitForARunningWorkerButRetriesStopAtOnce)
 }
 
 //==============================================================================
-class LoadTest : public VolumeTest
+class LoadDiskTest : public PedalVolumeWatcherTest
 {
 protected:
     bool load (std::function<void (int)> duringWait = {})
@@ -148,7 +148,7 @@ protected:
     int waits = 0;
 };
 
-TEST_F (LoadTest, AMissingRootIsRetriedTenTimes)
+TEST_F (LoadDiskTest, AMissingRootIsRetriedTenTimes)
 {
     volume->makeCurrent();
     const auto root = volume->getRoot();
@@ -165,7 +165,7 @@ TEST_F (LoadTest, AMissingRootIsRetriedTenTimes)
     ASSERT_TRUE (root.getSiblingFile ("away").moveFileTo (root));
 }
 
-TEST_F (LoadTest, IRFilesThatArriveLateAreListed)
+TEST_F (LoadDiskTest, IRFilesThatArriveLateAreListed)
 {
     volume->makeCurrent();
     EXPECT_TRUE (load ([this] (int wait) { if (wait == 2) volume->addIR ("Late", 2, 0.3, 1); }));
@@ -180,7 +180,7 @@ TEST_F (LoadTest, IRFilesThatArriveLateAreListed)
     EXPECT_TRUE (disk().irList.isEmpty());
 }
 
-TEST_F (LoadTest, AnInterruptedLoadDoesNotComplete)
+TEST_F (LoadDiskTest, AnInterruptedLoadDoesNotComplete)
 {
     // The folders are there but hold no IR yet, so the load waits; the wait is cut short.
     volume->makeCurrent();
@@ -201,7 +201,7 @@ TEST_F (LoadTest, AnInterruptedLoadDoesNotComplete)
     ASSERT_TRUE (root.getSiblingFile ("away").moveFileTo (root));
 }
 
-TEST_F (LoadTest, NothingIsLoadedBeforeAVolumeIsKnown)
+TEST_F (LoadDiskTest, NothingIsLoadedBeforeAVolumeIsKnown)
 {
     // The pedal's folders lying loose in the volumes root.
     const auto volumesRoot = volume->getRoot().getParentDirectory();
@@ -219,7 +219,7 @@ TEST_F (LoadTest, NothingIsLoadedBeforeAVolumeIsKnown)
     platform::setVolumesRootsForTesting ({});
 }
 
-TEST_F (LoadTest, HiddenAndEmptyFilesAreLeftOutAndThePreviewsAreMadeAfresh)
+TEST_F (LoadDiskTest, HiddenAndEmptyFilesAreLeftOutAndThePreviewsAreMadeAfresh)
 {
     volume->makeCurrent();
     volume->addIR ("Hall", 2, 0.3, 1);
@@ -236,7 +236,7 @@ TEST_F (LoadTest, HiddenAndEmptyFilesAreLeftOutAndThePreviewsAreMadeAfresh)
     EXPECT_GT (irPage.volumeTotalBytes.load(), 0);
 }
 
-TEST_F (LoadTest, CompletionRefreshesOnlyWhileTheVolumeIsThere)
+TEST_F (LoadDiskTest, CompletionRefreshesOnlyWhileTheVolumeIsThere)
 {
     LoadDisk::finishLoad (irPage, true);
     EXPECT_TRUE (irPage.calls.isEmpty());
@@ -250,7 +250,7 @@ TEST_F (LoadTest, CompletionRefreshesOnlyWhileTheVolumeIsThere)
     EXPECT_EQ (irPage.currentLoad.load(), nullptr);
 }
 
-TEST_F (LoadTest, TheLoadedCallbackReadsThePresetFiles)
+TEST_F (LoadDiskTest, TheLoadedCallbackReadsThePresetFiles)
 {
     struct Target : public PresetModel::LoadedTarget
     {

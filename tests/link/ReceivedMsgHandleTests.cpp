@@ -44,7 +44,7 @@ namespace
     };
 }
 
-TEST (MessageHandler, ItemsAreParsedInOrder)
+TEST (ReceivedMsgHandleTest, ItemsAreParsedInOrder)
 {
     struct Case { const char* name; bool storeReady; const char* message; std::vector<juce::String> events; };
 
@@ -77,7 +77,7 @@ TEST (MessageHandler, ItemsAreParsedInOrder)
     }
 }
 
-TEST (MessageHandler, StateRepliesRawMessagesAndProgressPassOn)
+TEST (ReceivedMsgHandleTest, StateRepliesRawMessagesAndProgressPassOn)
 {
     HandlerRig r;
     auto* handler = ReceivedMsgHandle::getInstance();
@@ -94,7 +94,7 @@ TEST (MessageHandler, StateRepliesRawMessagesAndProgressPassOn)
     EXPECT_EQ (r.data.events, (std::vector<juce::String> { "state 1", "state 0", "raw 5 dir 0", "progress 4/4" }));
 }
 
-TEST (MessageHandler, VersionText)
+TEST (ReceivedMsgHandleTest, VersionText)
 {
     const juce::uint8 values[][4] { { 1, 1, 2, 3 }, { 0, 2, 0, 10 }, { 7, 255, 0, 128 } };
     EXPECT_EQ (ReceivedMsgHandle::makeVersionText (values[0]), "V 1.2.3");

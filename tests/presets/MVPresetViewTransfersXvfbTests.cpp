@@ -28,7 +28,7 @@ namespace
     }
 }
 
-class PresetPageTransfersUnderXvfb : public PresetPageTest
+class MVPresetViewTransfersTest : public PresetPageTest
 {
 protected:
     void SetUp() override
@@ -57,7 +57,7 @@ protected:
     juce::Array<juce::File> files;
 };
 
-TEST_F (PresetPageTransfersUnderXvfb, ImportPresetRunsFromTheButtonToTheRefreshedPage)
+TEST_F (MVPresetViewTransfersTest, ImportPresetRunsFromTheButtonToTheRefreshedPage)
 {
     chooser.pick (files);
     page->importButton->triggerClick();
@@ -82,7 +82,7 @@ TEST_F (PresetPageTransfersUnderXvfb, ImportPresetRunsFromTheButtonToTheRefreshe
         EXPECT_EQ (presets().copyRecord (60 + i).getNameText(), "Preset " + juce::String (i));
 }
 
-TEST_F (PresetPageTransfersUnderXvfb, MoreThanTwoHundredFilesAreRefusedWithoutADialog)
+TEST_F (MVPresetViewTransfersTest, MoreThanTwoHundredFilesAreRefusedWithoutADialog)
 {
     juce::Array<juce::File> tooMany;
     for (int i = 0; i < 201; ++i)
@@ -105,7 +105,7 @@ TEST_F (PresetPageTransfersUnderXvfb, MoreThanTwoHundredFilesAreRefusedWithoutAD
     EXPECT_TRUE (pumpMessagesUntil ([] { return findWindow<ImportPresetWindow>() == nullptr; }));
 }
 
-TEST_F (PresetPageTransfersUnderXvfb, ExportPresetRunsFromTheButtonAndACancelledFolderChoiceDoesNothing)
+TEST_F (MVPresetViewTransfersTest, ExportPresetRunsFromTheButtonAndACancelledFolderChoiceDoesNothing)
 {
     chooser.cancel();
     page->exportButton->triggerClick();
@@ -134,7 +134,7 @@ TEST_F (PresetPageTransfersUnderXvfb, ExportPresetRunsFromTheButtonAndACancelled
     EXPECT_TRUE (exports.getFile().getChildFile ("Preset 51.preset").existsAsFile());
 }
 
-TEST_F (PresetPageTransfersUnderXvfb, ExportOfTheSelectedRowsStartsWithThemTicked)
+TEST_F (MVPresetViewTransfersTest, ExportOfTheSelectedRowsStartsWithThemTicked)
 {
     chooser.pick ({ exports.getFile() });
     page->batchExportFile ({ 4, 9 });

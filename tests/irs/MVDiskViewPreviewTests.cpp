@@ -23,7 +23,9 @@ namespace
 }
 
 //==============================================================================
-TEST_F (IRPageTest, PlaybackThroughTheTestDevice)
+using MVDiskViewPreviewTest = IRPageTest;
+
+TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
 {
     makePage();
     volume->addIR ("A Hall", 2, 0.5, 1);
@@ -102,7 +104,7 @@ TEST_F (IRPageTest, PlaybackThroughTheTestDevice)
     page->transportSource.stop();
 }
 
-TEST_F (IRPageTest, DecodeEdges)
+TEST_F (MVDiskViewPreviewTest, DecodeEdges)
 {
     makePage();
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
@@ -150,7 +152,7 @@ TEST_F (IRPageTest, DecodeEdges)
 }
 
 //==============================================================================
-TEST_F (IRPageTest, AnIRTakingAPreviewedNameShowsItself)
+TEST_F (MVDiskViewPreviewTest, AnIRTakingAPreviewedNameShowsItself)
 {
     makePage();
     const auto hall = volume->addIR ("Hall", 2, 0.5, 1);
@@ -176,7 +178,7 @@ TEST_F (IRPageTest, AnIRTakingAPreviewedNameShowsItself)
     EXPECT_GT (page->waveformView.thumbnail->getTotalLength(), 3.5);
 }
 
-TEST_F (IRPageTest, TheLastSelectionWins)
+TEST_F (MVDiskViewPreviewTest, TheLastSelectionWins)
 {
     makePage();
     volume->addIR ("Hall", 2, 0.5, 1);
@@ -202,7 +204,7 @@ TEST_F (IRPageTest, TheLastSelectionWins)
     EXPECT_FALSE (page->spinner.isVisible());
 }
 
-TEST_F (IRPageTest, ThePageGoesWhileADecodeRuns)
+TEST_F (MVDiskViewPreviewTest, ThePageGoesWhileADecodeRuns)
 {
     makePage();
     volume->addIR ("Hall", 2, 0.5, 1);
@@ -232,7 +234,7 @@ TEST_F (IRPageTest, ThePageGoesWhileADecodeRuns)
     EXPECT_EQ (ConstVar::getInstance()->selectedIRRow, -1);
 }
 
-TEST_F (IRPageTest, TheListIsPaintedWhileAnImportAppends)
+TEST_F (MVDiskViewPreviewTest, TheListIsPaintedWhileAnImportAppends)
 {
     makePage();
     volume->addIR ("Hall", 2, 0.5, 1);

@@ -301,7 +301,7 @@ TEST_F (UpdateCheckRunnerTest, TheRunnerAsksTheVersionServiceOfTheSettings)
     EXPECT_EQ (listener.calls.load(), 1);
 }
 
-TEST_F (UpdateCheck, AReplyOfThousandsOfVersionsIsReadAsFarAsTheCap)
+TEST_F (UpdateCheckRunnerTest, AReplyOfThousandsOfVersionsIsReadAsFarAsTheCap)
 {
     // 20,000 distinct versions in about 440 KB: each one used to be compared with every
     // record before it.
@@ -325,7 +325,7 @@ TEST_F (UpdateCheck, AReplyOfThousandsOfVersionsIsReadAsFarAsTheCap)
     EXPECT_TRUE (VersionsManager::getInstance()->isNewSoftware());
 }
 
-TEST_F (UpdateCheck, ARunnerDestroyedDuringAnEndlessReplyReturnsWithinHalfASecond)
+TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyReturnsWithinHalfASecond)
 {
     // 200 bytes a second, for ever: the request is busy reading, not waiting to connect.
     auto endless = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}  )");
@@ -353,7 +353,7 @@ TEST_F (UpdateCheck, ARunnerDestroyedDuringAnEndlessReplyReturnsWithinHalfASecon
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
 }
 
-TEST_F (UpdateCheck, RedirectsAreNotFollowed)
+TEST_F (UpdateCheckRunnerTest, RedirectsAreNotFollowed)
 {
     // Another server on this machine stands for the place the redirect points to.
     LocalHttpServer elsewhere;

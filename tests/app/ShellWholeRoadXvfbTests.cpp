@@ -477,10 +477,18 @@ namespace
 
 TEST_P (ShellQuitDuringFactoryRequest, TakesUnderASecond)
 {
-    // A server that accepts the request and never answers.
+    // The archive's server accepts the request and never answers; the version service trickles
+    // a reply that never ends, fast enough for curl's low-speed rule (a silent one would fail the
+    // version request after its one-second time-out, before the quit).
     auto silent = LocalHttpServer::Reply::text ("");
     silent.silent = true;
     server.setDefaultReply (silent);
+
+    auto trickle = LocalHttpServer::Reply::text (R"({"code":200,"data":[]}   )");
+    trickle.endless = true;
+    trickle.trickleBytes = 20;
+    trickle.trickleGapMs = 50;
+    server.setReply (versionPath(), trickle);
     createAppProperties()->getUserSettings()->setValue (SETTINGS_KEY_FILE_SERVER_ADDRESS, server.getBaseAddress());
 
     if (GetParam().download)

@@ -54,7 +54,8 @@ public:
     /** Ends the message loop; tests replace it. */
     std::function<void()> endLoop;
 
-    /** Set by the entry point: Ctrl+C and SIGTERM quit as the close button does. */
+    /** Set by the entry point: Ctrl+C, SIGTERM and SIGHUP quit as the close
+        button does. */
     bool routesQuitSignals = false;
 
     /** True once a quit was asked for (it may be waiting for a progress window). */

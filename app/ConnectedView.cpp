@@ -86,7 +86,7 @@ void ConnectedView::handleCommandMessage (int commandId)
 
         case offerUpdateCommand:
             inUpdateMode = true;
-            updateButton.setVisible (true);
+            updateButton.setVisible (! choosingFile);
             break;
 
         case finishedCommand:
@@ -160,6 +160,10 @@ void ConnectedView::showUpdateError()
 
 void ConnectedView::startSelectFileForFirmwareUpdate()
 {
+    // Two choosers answered one after the other would start the update twice.
+    if (choosingFile)
+        return;
+
     juce::File start;
     {
         const auto properties = createAppProperties();
@@ -171,6 +175,8 @@ void ConnectedView::startSelectFileForFirmwareUpdate()
         start = platform::getDocumentsFolder();
 
     juce::Component::SafePointer<ConnectedView> safe (this);
+    choosingFile = true;
+    updateButton.setVisible (false);
 
     FileChooserSeam::open ({}, start, "*.bin",
                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -178,6 +184,8 @@ void ConnectedView::startSelectFileForFirmwareUpdate()
     {
         if (safe == nullptr)
             return;
+
+        safe->choosingFile = false;
 
         // The pedal may have left its update mode while the chooser was open.
         if (! safe->inUpdateMode)

@@ -41,8 +41,13 @@ public:
     void resized() override;
     void handleCommandMessage (int commandId) override;
 
-    /** The click on "Firmware Update": asks for a firmware file, then starts the update. */
+    /** The click on "Firmware Update": asks for a firmware file, then starts the update.
+        One chooser at a time: the button hides while it is open, and a second call meanwhile
+        does nothing. */
     void startSelectFileForFirmwareUpdate();
+
+    /** True while the firmware file chooser is open. */
+    bool isChoosingFile() const noexcept                { return choosingFile; }
 
     /** The pedal left its update mode (its link went): a file picked after this starts nothing. */
     void leaveUpdateMode()                              { inUpdateMode = false; }
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<ButtonLookAndFeel> buttonLookAndFeel;
     std::unique_ptr<MVLinearSliderLookAndFeel> sliderLookAndFeel;
     bool inUpdateMode = false;
+    bool choosingFile = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectedView)
 };

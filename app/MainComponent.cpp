@@ -10,7 +10,9 @@
 #include "link/LinkClock.h"
 #include "link/MIDIManager.h"
 #include "link/MVMIDIDeviceManager.h"
+#include "maintenance/DeviceBackup.h"
 #include "maintenance/FirmwareUpdate.h"
+#include "maintenance/MaintenanceFolders.h"
 #include "maintenance/UpdateCheckRunner.h"
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebProgressWindow.h"
@@ -156,6 +158,9 @@ void MainComponent::timerCallback (int timerId)
 //==============================================================================
 void MainComponent::deviceConnected()
 {
+    if (quitting)
+        return;
+
     handshakeTicks = 0;
     startTimerThroughClock (handshakeTimerId);
 }
@@ -173,6 +178,9 @@ void MainComponent::deviceState (int state, bool)
 
 void MainComponent::handleDeviceState (int state)
 {
+    if (quitting)
+        return;
+
     stopTimerThroughClock (handshakeTimerId);
     requestTicks = 0;
 
@@ -201,6 +209,9 @@ void MainComponent::firmwareVersion (juce::String text)
 
 void MainComponent::handleFirmwareVersion (const juce::String& text)
 {
+    if (quitting)
+        return;
+
     VersionsManager::getInstance()->setDeviceFirmwareText (text);
     manageView->versionText = text;
     manageView->firmwareView.currentFirmwareText = text;
@@ -236,6 +247,9 @@ void MainComponent::deviceDisconnected()
 //==============================================================================
 void MainComponent::pedalVolumeAppeared()
 {
+    if (quitting)
+        return;
+
     volumeTicks = 0;
     stopTimerThroughClock (storageTimerId);
     startTimerThroughClock (volumeTimerId);
@@ -252,8 +266,12 @@ void MainComponent::volumeTick()
 {
     // One load at a time: a volume back during an import or a load's retries waits for that
     // window to close, without counting against its ticks.
-    if (StoreProgressWindow::getNumOpen() > 0)
+    if (quitting || StoreProgressWindow::getNumOpen() > 0)
         return;
+
+    // A restore cut while it swapped the pedal's folders (the program ended, the power went)
+    // is finished or rolled back before the pedal's files are looked for and read.
+    DeviceBackup::finishInterruptedRestore (MaintenanceFolders::getRestoreMarkerFile());
 
     if (ConstVar::getInstance()->findDeviceVolume())
     {
@@ -290,6 +308,11 @@ void MainComponent::startLoad()
 
 void MainComponent::loadedHandler()
 {
+    // A load that ends after the quit was asked for opens nothing and checks nothing: the
+    // loop is about to end.
+    if (quitting)
+        return;
+
     showScreens (false, false, true);
 
     if (appProperties->getUserSettings()->getIntValue (SETTINGS_KEY_DISK_TIPS) != 1)
@@ -316,6 +339,11 @@ void MainComponent::loadedHandler()
 
 void MainComponent::prepareToQuit()
 {
+    quitting = true;
+
+    for (auto id : { storageTimerId, versionTimerId, volumeTimerId, handshakeTimerId })
+        stopTimerThroughClock (id);
+
     connectedView.abandonUpdate();
 
     if (auto* hub = FirmwareManager::getInstanceWithoutCreating())

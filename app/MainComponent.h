@@ -67,9 +67,13 @@ public:
     void loadedHandler();
 
     //==============================================================================
-    /** Quitting: the firmware engine stops and leaves the link, a load that waits for the
-        volume's folders or for its IRs stops waiting and ends. */
+    /** Quitting: nothing new starts from here on (no connection step, no load, no warning,
+        no update check); the firmware engine stops and leaves the link, a load that waits for
+        the volume's folders or for its IRs stops waiting and ends. */
     void prepareToQuit();
+
+    /** True once prepareToQuit() has run. */
+    bool isQuitting() const noexcept                    { return quitting; }
 
     /** Starts the automatic update check after a load; tests replace it. */
     std::function<void()> startUpdateCheck;
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<PedalVolumeWatcher> volumeWatcher;
     std::unique_ptr<platform::DiskEventSession> diskSession;
     std::unique_ptr<UpdateCheckRunner> updateChecks;
+    bool quitting = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -81,7 +81,7 @@ namespace
         const auto date = v.library.getFile().getChildFile ("backup_time.text");
 
         for (auto _ : state)
-            if (! DeviceBackup::saveBackup (folder, date, "2025/01/01"))
+            if (DeviceBackup::saveBackup (folder, date, "2025/01/01") != DeviceBackup::Saved::yes)
                 state.SkipWithError ("backup failed");
     }
 
@@ -96,7 +96,7 @@ namespace
         FreeSpace::setForTesting (std::numeric_limits<juce::int64>::max());
 
         for (auto _ : state)
-            if (! DeviceBackup::restoreDeviceFiles (folder))
+            if (! DeviceBackup::restoreDeviceFiles (folder, DeviceBackup::Source::backup, v.library.getFile().getChildFile ("restore_swap.json")))
                 state.SkipWithError ("restore failed");
 
         FreeSpace::setForTesting (-1);

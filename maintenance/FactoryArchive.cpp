@@ -1,5 +1,7 @@
 #include "maintenance/FactoryArchive.h"
 
+#include "core/DeviceRoot.h"
+#include "maintenance/DeviceBackup.h"
 #include "maintenance/FreeSpace.h"
 
 #include <cstring>
@@ -180,10 +182,6 @@ namespace
         return true;
     }
 
-    juce::File stagingBeside (const juce::File& folder, const char* suffix)
-    {
-        return folder.getParentDirectory().getChildFile ("." + folder.getFileName() + suffix);
-    }
 }
 
 juce::Result FactoryArchive::unpackToStaging (const juce::File& archive, const juce::File& staging)
@@ -200,7 +198,7 @@ juce::Result FactoryArchive::unpackToStaging (const juce::File& archive, const j
     juce::ZipFile zip (archive);
     juce::Array<int> taken;
     juce::StringArray targets;
-    juce::int64 total = 0;
+    juce::Array<juce::int64> sizes;
 
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
@@ -218,7 +216,7 @@ juce::Result FactoryArchive::unpackToStaging (const juce::File& archive, const j
 
                 taken.add (i);
                 targets.add (relative);
-                total += entry->uncompressedSize;
+                sizes.add (entry->uncompressedSize);
                 break;
 
             case EntryKind::skip:
@@ -226,8 +224,16 @@ juce::Result FactoryArchive::unpackToStaging (const juce::File& archive, const j
         }
     }
 
-    if (total > FreeSpace::getBytesFree (staging))
+    // Counted in clusters, as the files will take room here and, restored, on the pedal.
+    if (FreeSpace::getRoomNeeded (sizes, FreeSpace::getBlockSize (staging)) > FreeSpace::getBytesFree (staging))
         return juce::Result::fail ("not enough free space");
+
+    // Factory data larger than the pedal's whole volume is no factory data for this pedal.
+    const juce::File pedal (getDeviceRootPath());
+
+    if (pedal.isDirectory()
+         && FreeSpace::getRoomNeeded (sizes, FreeSpace::getBlockSize (pedal)) > FreeSpace::getVolumeSize (pedal))
+        return juce::Result::fail ("larger than the pedal's volume");
 
     for (int k = 0; k < taken.size(); ++k)
     {
@@ -249,11 +255,11 @@ juce::Result FactoryArchive::unpackToStaging (const juce::File& archive, const j
 
 bool FactoryArchive::install (const juce::File& archive, const juce::File& factoryFolder)
 {
-    const auto staging = stagingBeside (factoryFolder, "-staging");
-    const auto old = stagingBeside (factoryFolder, "-old");
+    const auto staging = DeviceBackup::stagingBeside (factoryFolder);
+    const auto old = DeviceBackup::oldBeside (factoryFolder);
 
-    // What an earlier, interrupted attempt left.
-    old.deleteRecursively();
+    // An earlier attempt cut between its renames left the local copy aside: it goes back first.
+    DeviceBackup::recoverBeside (factoryFolder);
 
     if (factoryFolder.getParentDirectory().createDirectory().failed()
          || unpackToStaging (archive, staging).failed())

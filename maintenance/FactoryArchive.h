@@ -14,13 +14,15 @@ namespace FactoryArchive
 {
     /** Unpacks into staging (emptied first): "version.bin", "IRFiles/..." and "SYS/..." inside.
         Fails when the archive is refused or unreadable, when an entry does not yield exactly
-        the bytes it announces, when the files would not fit the free space, or when the result
-        lacks "version.bin" or a SYS file. */
+        the bytes it announces, when the files would not fit the free space (in the volume's
+        clusters, with a margin) or the pedal's volume, or when the result lacks "version.bin"
+        or a SYS file. */
     juce::Result unpackToStaging (const juce::File& archive, const juce::File& staging);
 
     /** Unpacks beside factoryFolder and, only when that succeeded, replaces factoryFolder with
         the unpacked copy (the old one is deleted last). On failure factoryFolder is left as it
-        was and no staging folder remains. */
+        was and no staging folder remains. A local copy that an earlier, cut install left aside
+        is put back first. */
     bool install (const juce::File& archive, const juce::File& factoryFolder);
 
     /** The version text of a factory data folder's "version.bin": its bytes up to the first

@@ -28,7 +28,10 @@ juce::File FactoryResetProgressWindow::getSourceFolder (bool fromBackup)
 void FactoryResetProgressWindow::run()
 {
     setProgress (-1.0);
-    success = DeviceBackup::restoreDeviceFiles (getSourceFolder (fromBackup), [this] (double p) { setProgress (p); });
+    success = DeviceBackup::restoreDeviceFiles (getSourceFolder (fromBackup),
+                                                fromBackup ? DeviceBackup::Source::backup : DeviceBackup::Source::factoryData,
+                                                MaintenanceFolders::getRestoreMarkerFile(),
+                                                [this] (double p) { setProgress (p); });
     endStoreWork();
 }
 

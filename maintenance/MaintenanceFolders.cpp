@@ -23,6 +23,11 @@ juce::File getBackupTimeFile()
     return getBackupFolder().getSiblingFile ("backup_time.text");
 }
 
+juce::File getRestoreMarkerFile()
+{
+    return getBackupFolder().getSiblingFile ("restore_swap.json");
+}
+
 juce::File getFactoryDataFolder()
 {
     return getMakerFolder().getChildFile ("AmberTrace");

@@ -17,6 +17,10 @@ namespace MaintenanceFolders
         ".../Application Support/Morvek/AmberTraceBackup/backup_time.text". */
     juce::File getBackupTimeFile();
 
+    /** The marker a restore leaves beside the backup while it swaps the pedal's folders:
+        ".../Application Support/Morvek/AmberTraceBackup/restore_swap.json". */
+    juce::File getRestoreMarkerFile();
+
     /** The factory data: ".../Application Support/Morvek/AmberTrace", with "IRFiles", "SYS" and
         "version.bin" inside. */
     juce::File getFactoryDataFolder();

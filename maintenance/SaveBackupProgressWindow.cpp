@@ -1,6 +1,5 @@
 #include "maintenance/SaveBackupProgressWindow.h"
 
-#include "maintenance/DeviceBackup.h"
 #include "maintenance/MaintenanceFolders.h"
 
 SaveBackupProgressWindow::SaveBackupProgressWindow (std::function<void()> callback)
@@ -23,19 +22,21 @@ void SaveBackupProgressWindow::start (std::function<void()> onSaved)
 void SaveBackupProgressWindow::run()
 {
     setProgress (-1.0);
-    success = DeviceBackup::saveBackup (MaintenanceFolders::getBackupFolder(), MaintenanceFolders::getBackupTimeFile(),
+    saved = DeviceBackup::saveBackup (MaintenanceFolders::getBackupFolder(), MaintenanceFolders::getBackupTimeFile(),
                                         dateText, [this] (double p) { setProgress (p); });
     endStoreWork();
 }
 
 void SaveBackupProgressWindow::threadComplete (bool)
 {
-    if (success)
+    if (saved != DeviceBackup::Saved::no)
     {
         if (onSaved != nullptr)
             onSaved();
 
-        showResult ("Backup", "Save the backup successfully.");
+        // The backup is whole either way; only the date beside it may be the earlier one.
+        showResult ("Backup", saved == DeviceBackup::Saved::yes ? "Save the backup successfully."
+                                                                : "The backup was saved, but its date could not be recorded.");
     }
     else
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maintenance/DeviceBackup.h"
 #include "maintenance/MaintenanceProgressWindow.h"
 
 #include <functional>
@@ -11,8 +12,8 @@
 class SaveBackupProgressWindow : public MaintenanceProgressWindow
 {
 public:
-    /** onSaved runs on the message thread after a successful backup, before its alert (the
-        firmware page refreshes its date through it). */
+    /** onSaved runs on the message thread after a successful backup (also one whose date could
+        not be recorded), before its alert (the firmware page refreshes its date through it). */
     explicit SaveBackupProgressWindow (std::function<void()> onSaved);
     ~SaveBackupProgressWindow() override;
 
@@ -25,5 +26,5 @@ public:
 private:
     std::function<void()> onSaved;
     const juce::String dateText;
-    bool success = false;
+    DeviceBackup::Saved saved = DeviceBackup::Saved::no;
 };

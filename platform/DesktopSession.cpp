@@ -108,6 +108,9 @@ namespace
 {
     int signalPipe[2] = { -1, -1 };
 
+    // Ctrl+C, a polite kill, and the terminal that started the program being closed.
+    constexpr int quitSignals[] = { SIGINT, SIGTERM, SIGHUP };
+
     void quitSignalHandler (int)
     {
         const char byte = 1;
@@ -135,8 +138,8 @@ void routeQuitSignals (std::function<void()> onQuit)
     action.sa_handler = quitSignalHandler;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction (SIGINT, &action, nullptr);
-    sigaction (SIGTERM, &action, nullptr);
+    for (auto signalNumber : quitSignals)
+        sigaction (signalNumber, &action, nullptr);
 }
 
 void stopRoutingQuitSignals()
@@ -144,8 +147,8 @@ void stopRoutingQuitSignals()
     if (signalPipe[0] < 0)
         return;
 
-    signal (SIGINT, SIG_DFL);
-    signal (SIGTERM, SIG_DFL);
+    for (auto signalNumber : quitSignals)
+        signal (signalNumber, SIG_DFL);
     juce::LinuxEventLoop::unregisterFdCallback (signalPipe[0]);
 }
 

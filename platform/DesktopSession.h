@@ -43,9 +43,9 @@ private:
 };
 
 //==============================================================================
-/** Routes SIGINT and SIGTERM to the function, run on the message thread (JUCE itself ends the
-    loop at once on Ctrl+C, and SIGTERM kills the process). Call after JUCE has started its
-    message loop's machinery; stopRoutingQuitSignals() before it shuts down. */
+/** Routes SIGINT, SIGTERM and SIGHUP to the function, run on the message thread (JUCE itself
+    ends the loop at once on Ctrl+C; SIGTERM and SIGHUP kill the process). Call after JUCE has
+    started its message loop's machinery; stopRoutingQuitSignals() before it shuts down. */
 void routeQuitSignals (std::function<void()> onQuit);
 void stopRoutingQuitSignals();
 

@@ -222,6 +222,39 @@ TEST_P (ShellFirmwareButton, ChooserAnswers)
 INSTANTIATE_TEST_SUITE_P (Cases, ShellFirmwareButton, ::testing::ValuesIn (chooserCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+TEST_F (ShellClicks, OneFirmwareChooserAtATime)
+{
+    offerFirmwareButton();
+    auto& view = main().connectedView;
+
+    userInput::click (view.updateButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chooser->hasPending(); }));
+    EXPECT_FALSE (view.updateButton.isVisible()) << "the button stays while its chooser is open";
+
+    // A second click meanwhile (or the update screen offered again) opens no second chooser.
+    view.startSelectFileForFirmwareUpdate();
+    view.postCommandMessage (ConnectedView::offerUpdateCommand);
+    pumpPendingMessages();
+    EXPECT_EQ (chooser->getRequests().size(), 1u);
+    EXPECT_FALSE (view.updateButton.isVisible());
+
+    // Cancelling offers the button again; its next click opens the next chooser.
+    chooser->answerPending ({});
+    settle();
+    EXPECT_TRUE (view.updateButton.isVisible());
+
+    userInput::click (view.updateButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chooser->hasPending(); }));
+    EXPECT_EQ (chooser->getRequests().size(), 2u);
+
+    chooser->answerPending ({ writeFirmwareFile() });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return firmwareMessagesReceived() > 0; }));
+    settle();
+    EXPECT_TRUE (view.progressSlider.isVisible());
+    EXPECT_FALSE (view.updateButton.isVisible());
+    EXPECT_FALSE (chooser->hasPending());
+}
+
 TEST_F (ShellClicks, APickAfterThePedalLeftUpdateModeStartsNothing)
 {
     offerFirmwareButton();

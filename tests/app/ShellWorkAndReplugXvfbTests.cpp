@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, ShellReplug, ::testing::ValuesIn (replugCases),
 //==============================================================================
 namespace
 {
-    enum class Work { irImport, loadRetries };
+    enum class Work { idle, alertOpen, loadReads, loadRetries, irImport, firmwareTransfer };
 
     struct WorkCase
     {
@@ -153,61 +153,183 @@ namespace
 
     void PrintTo (const WorkCase& c, std::ostream* os)   { *os << c.name; }
 
+    /** Workers that write to or read from the pedal with their progress window open. */
     const WorkCase workCases[] = {
         { "IRImport",    Work::irImport },
         { "LoadRetries", Work::loadRetries },
     };
 
-    /** A worker that writes to or reads from the pedal, with its progress window open. */
-    class ShellDuringWork : public ShellDriveTest,
-                            public ::testing::WithParamInterface<WorkCase>
+    /** Every moment a quit can come at. */
+    const WorkCase quitCases[] = {
+        { "Idle",             Work::idle },
+        { "AlertOpen",        Work::alertOpen },
+        { "LoadReads",        Work::loadReads },
+        { "LoadWaitsForIRs",  Work::loadRetries },
+        { "IRImport",         Work::irImport },
+        { "FirmwareTransfer", Work::firmwareTransfer },
+    };
+
+    /** Brings the program to one of the moments above. */
+    class ShellWorkDriver : public ShellDriveTest
     {
     protected:
-        void startWork()
+        void startWork (Work work)
         {
-            if (GetParam().work == Work::irImport)
+            switch (work)
             {
-                connectLoadAndDismissWarning();
+                case Work::idle:
+                    connectLoadAndDismissWarning();
+                    break;
 
-                // A ready IR of the user's: it is copied unchanged onto the pedal.
-                irImage = PedalVolume::makeIRImage (2, 0.5, 7);
-                const auto source = files.getFile().getChildFile ("Plate.hrir");
-                ASSERT_TRUE (source.replaceWithData (irImage.getData(), irImage.getSize()));
+                case Work::alertOpen:
+                    connectAndLoad();
+                    ASSERT_NE (userInput::waitForAlert(), nullptr);
+                    break;
 
-                main().manageView->diskView.importChosenIRFiles ({ source });
-                ASSERT_EQ (StoreProgressWindow::getNumOpen(), 1);
-            }
-            else
-            {
-                // The pedal's IR folder is empty: the load waits for it, a second at a time.
-                for (const auto& f : volume.getIRFolder().findChildFiles (juce::File::findFiles, false))
-                    f.deleteFile();
+                case Work::loadReads:
+                    // The load is launched and has not come back to the message thread.
+                    connectUntilVolumeWait();
+                    tickTimer (MainComponent::volumeTimerId);
+                    ASSERT_NE (main().manageView->diskView.currentLoad.load(), nullptr);
+                    break;
 
-                plugIn();
-                handshake();
-                tickTimer (MainComponent::versionTimerId);
-                ASSERT_TRUE (pumpMessagesUntil ([&] { return running (MainComponent::storageTimerId); }));
-                tickTimer (MainComponent::storageTimerId);
-                ASSERT_TRUE (pumpMessagesUntil ([&] { return running (MainComponent::volumeTimerId); }));
-                tickTimer (MainComponent::volumeTimerId);
-                ASSERT_NE (main().manageView->diskView.currentLoad.load(), nullptr);
-                // Just counted a retry: it waits a second before it looks again.
-                ASSERT_TRUE (pumpMessagesUntil ([&] { return main().manageView->diskView.loadRetryCount > 0; }));
+                case Work::irImport:
+                {
+                    connectLoadAndDismissWarning();
+
+                    // A ready IR of the user's: it is copied unchanged onto the pedal.
+                    irImage = PedalVolume::makeIRImage (2, 0.5, 7);
+                    const auto source = files.getFile().getChildFile ("Plate.hrir");
+                    ASSERT_TRUE (source.replaceWithData (irImage.getData(), irImage.getSize()));
+
+                    main().manageView->diskView.importChosenIRFiles ({ source });
+                    ASSERT_EQ (StoreProgressWindow::getNumOpen(), 1);
+                    break;
+                }
+
+                case Work::loadRetries:
+                    // The pedal's IR folder is empty: the load waits for it, a second at a time.
+                    for (const auto& f : volume.getIRFolder().findChildFiles (juce::File::findFiles, false))
+                        f.deleteFile();
+
+                    connectUntilVolumeWait();
+                    tickTimer (MainComponent::volumeTimerId);
+                    ASSERT_NE (main().manageView->diskView.currentLoad.load(), nullptr);
+                    // Just counted a retry: it waits a second before it looks again.
+                    ASSERT_TRUE (pumpMessagesUntil ([&] { return main().manageView->diskView.loadRetryCount > 0; }));
+                    break;
+
+                case Work::firmwareTransfer:
+                    // Update mode with a file chosen on the firmware page; the pedal stops
+                    // answering in the middle of the blocks.
+                    attachFirmware();
+                    firmware->silentAfter = 4;
+                    FirmwareManager::getInstance()->setFirmwarePath (writeFirmwareFile().getFullPathName());
+                    plugIn();
+                    handshake();
+                    ASSERT_TRUE (pumpMessagesUntil ([&] { return firmwareMessagesReceived() >= 4; }));
+                    settle();
+                    ASSERT_TRUE (engine().isUpdateRunning());
+                    break;
             }
         }
 
         /** Lets a retrying load find what it waits for. */
-        void letWorkEnd()
+        void letWorkEnd (Work work)
         {
-            if (GetParam().work == Work::loadRetries)
+            if (work == Work::loadRetries)
                 volume.addIR ("Late", 2, 0.2, 9);
+        }
+
+        /** One second of the program's time, with the firmware engine's reply timer while the
+            engine is there. */
+        void secondWithTheEngine()
+        {
+            if (auto* e = main().connectedView.firmwareUpdate.get())
+                if (rig->clock.isTimerRunning (*e, FirmwareUpdate::replyTimerId))
+                    e->timerCallback (FirmwareUpdate::replyTimerId);
+
+            second();
         }
 
         juce::File importedIR() const   { return volume.getIRFolder().getChildFile ("Plate.hrir"); }
 
         juce::MemoryBlock irImage;
     };
+
+    class ShellDuringWork : public ShellWorkDriver,
+                            public ::testing::WithParamInterface<WorkCase>
+    {
+    protected:
+        void startWork()    { ShellWorkDriver::startWork (GetParam().work); }
+        void letWorkEnd()   { ShellWorkDriver::letWorkEnd (GetParam().work); }
+    };
+
+    class ShellQuit : public ShellWorkDriver,
+                      public ::testing::WithParamInterface<WorkCase>
+    {
+    };
 }
+
+TEST_P (ShellQuit, EndsOnceAndNothingStartsAfterIt)
+{
+    const auto work = GetParam().work;
+    startWork (work);
+
+    if (HasFatalFailure())
+        return;
+
+    const auto requestsBefore = requestsReceived (0);
+    const auto firmwareBefore = firmwareMessagesReceived();
+    const auto checksBefore = updateChecks;
+    // The warning left open stays; a progress window's own alert goes with it.
+    auto* const alertBefore = work == Work::alertOpen ? userInput::findAlert() : nullptr;
+
+    app->systemRequestedQuit();
+    letWorkEnd (work);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loopEnds == 1; }, 20000));
+
+    // The program's time goes on until the loop has really ended, and the pedal presents its
+    // volume once more meanwhile.
+    volume.detach (*session);
+    volume.attach (*session);
+
+    for (int i = 0; i < 12; ++i)
+        secondWithTheEngine();
+
+    EXPECT_EQ (loopEnds, 1);
+    EXPECT_EQ (requestsReceived (0), requestsBefore + 1) << "the pedal is told to withdraw its volume once";
+    EXPECT_EQ (firmwareMessagesReceived(), firmwareBefore) << "firmware sent after the quit";
+    EXPECT_EQ (updateChecks, checksBefore) << "an update check started after the quit";
+    if (work == Work::irImport)
+    {
+        // The import the quit waited for still says how it ended.
+        auto* result = userInput::findAlert();
+        ASSERT_NE (result, nullptr);
+        EXPECT_EQ (getAlertMessage (*result), "Import success!");
+    }
+    else
+    {
+        EXPECT_EQ (userInput::findAlert(), alertBefore) << "an alert opened after the quit";
+    }
+    EXPECT_EQ (StoreProgressWindow::getNumOpen(), 0) << "a worker started after the quit";
+
+    for (auto id : { MainComponent::versionTimerId, MainComponent::storageTimerId,
+                     MainComponent::volumeTimerId, MainComponent::handshakeTimerId })
+        EXPECT_FALSE (running (id)) << "timer " << id;
+
+    if (work == Work::firmwareTransfer)
+    {
+        // The pedal stays in its update mode: the next start finds it there and offers the
+        // update again.
+        EXPECT_EQ (pedal->mode.load(), 0);
+        EXPECT_FALSE (firmware->restartedNormal.load());
+        EXPECT_FALSE (FirmwareManager::getInstance()->updateRunning.load());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ShellQuit, ::testing::ValuesIn (quitCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_P (ShellDuringWork, QuitWaitsForTheProgressWindow)
 {

@@ -6,6 +6,7 @@
 #                  and touching no settings
 #   sigint         Ctrl+C ends it with status 0, its settings written, no assertion or leak
 #   sigterm        the same for SIGTERM
+#   sighup         the same for SIGHUP (the terminal that started it was closed)
 #   no-display     with DISPLAY unset or naming no server: exactly the one line, status not 0
 #
 # Usage: built-program-test.sh <case> <program> <version>
@@ -130,6 +131,7 @@ case "$case_name" in
 
     sigint)  quit_with INT ;;
     sigterm) quit_with TERM ;;
+    sighup)  quit_with HUP ;;
 
     no-display)
         # A display number no X server on this machine uses.

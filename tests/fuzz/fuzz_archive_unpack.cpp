@@ -1,7 +1,7 @@
 // A factory data archive that may hold anything, unpacked and installed over a local copy.
-// Whatever it holds: nothing is written outside the staging folder, no link is made, a refused
-// archive leaves the local copy as it was and no staging behind, and an accepted one has the
-// layout the restore needs.
+// Whatever it holds: nothing is written outside the staging folder nor past the sizes its
+// entries announce, no link is made, a refused archive leaves the local copy as it was and no
+// staging behind, and an accepted one has the layout the restore needs.
 //
 // Input: the archive's bytes.
 // libFuzzer: -max_len=131072
@@ -18,6 +18,28 @@ namespace
                 return true;
 
         return false;
+    }
+
+    juce::int64 bytesIn (const juce::File& folder)
+    {
+        juce::int64 total = 0;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            total += entry.getFileSize();
+
+        return total;
+    }
+
+    // What the archive's entries announce, together: the unpack never writes more.
+    juce::int64 announcedBytes (const juce::File& archive)
+    {
+        juce::ZipFile zip (archive);
+        juce::int64 total = 0;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+            total += juce::jmax ((juce::int64) 0, zip.getEntry (i)->uncompressedSize);
+
+        return total;
     }
 
     juce::StringArray namesIn (const juce::File& folder)
@@ -56,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzz::check (namesIn (maker) == juce::StringArray (".staging", "AmberTrace", "Duskwave.zip"), "nothing is written outside the staging folder");
     fuzz::check (namesIn (zone) == juce::StringArray ("Morvek"), "nothing is written above the maker folder");
     fuzz::check (fuzz::snapshotTree (factory) == localCopy, "the unpack leaves the local copy alone");
+    // (Only once something was written: the unpack reads the entries with ZipFile only after it
+    // has checked their names, which ZipFile takes as text unchecked.)
+    const auto written = bytesIn (staging);
+    fuzz::check (written == 0 || written <= announcedBytes (archive), "no entry is written past the size it announces");
 
     if (unpacked)
         fuzz::check (staging.getChildFile ("version.bin").existsAsFile()

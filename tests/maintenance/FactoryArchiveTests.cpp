@@ -1,5 +1,7 @@
+#include "maintenance/DeviceBackup.h"
 #include "maintenance/FactoryArchive.h"
 #include "maintenance/FreeSpace.h"
+#include "support/PedalVolume.h"
 #include "support/FolderSnapshot.h"
 #include "support/TemporaryFolder.h"
 #include "support/ZipBuilder.h"
@@ -10,7 +12,11 @@ namespace
 {
     struct FactoryArchiveTest : public ::testing::Test
     {
-        void TearDown() override   { FreeSpace::setForTesting (-1); }
+        void TearDown() override
+        {
+            FreeSpace::setForTesting (-1);
+            FreeSpace::setVolumeForTesting (-1, -1);
+        }
 
         juce::File factoryFolder() const   { return maker.getFile().getChildFile ("AmberTrace"); }
         juce::File archive() const         { return maker.getFile().getChildFile ("AmberTrace.zip"); }
@@ -108,9 +114,64 @@ TEST_F (FactoryArchiveTest, TheUnpackedFilesMustFitTheFreeSpace)
     EXPECT_FALSE (FactoryArchive::install (archive(), factoryFolder()));
     EXPECT_EQ (describeDifference (localCopy, snapshotFolder (factoryFolder())), "");
 
-    FreeSpace::setForTesting (1 << 20);
+    FreeSpace::setForTesting (8 << 20);
     EXPECT_TRUE (FactoryArchive::install (archive(), factoryFolder()));
     EXPECT_EQ (FactoryArchive::readVersionText (factoryFolder()), "1.0.2");
+}
+
+TEST_F (FactoryArchiveTest, RoomIsCountedInClustersAndBoundedByThePedalsVolume)
+{
+    makeLocalCopy();
+    const auto localCopy = snapshotFolder (factoryFolder());
+    good().writeTo (archive());
+
+    // Six small files: they fit 2 MiB by bytes, not in clusters of 1 MiB with the margin.
+    FreeSpace::setForTesting (2 << 20);
+    FreeSpace::setVolumeForTesting (-1, 1 << 20);
+    EXPECT_FALSE (FactoryArchive::install (archive(), factoryFolder()));
+    EXPECT_EQ (describeDifference (localCopy, snapshotFolder (factoryFolder())), "");
+
+    // Room on the computer, but more than the whole pedal holds.
+    const PedalVolume pedal;
+    pedal.makeCurrent();
+    FreeSpace::setForTesting (-1);
+    FreeSpace::setVolumeForTesting (1 << 20, 4096);
+    EXPECT_FALSE (FactoryArchive::install (archive(), factoryFolder()));
+    EXPECT_EQ (describeDifference (localCopy, snapshotFolder (factoryFolder())), "");
+
+    FreeSpace::setVolumeForTesting (4 << 20, 4096);
+    EXPECT_TRUE (FactoryArchive::install (archive(), factoryFolder()));
+    EXPECT_EQ (FactoryArchive::readVersionText (factoryFolder()), "1.0.2");
+}
+
+TEST_F (FactoryArchiveTest, AnInstallCutBetweenItsRenamesPutsTheLocalCopyBackFirst)
+{
+    makeLocalCopy();
+    const auto localCopy = snapshotFolder (factoryFolder());
+
+    // The earlier install moved the local copy aside and ended there.
+    ASSERT_TRUE (factoryFolder().moveFileTo (DeviceBackup::oldBeside (factoryFolder())));
+    ZipBuilder().addFile ("AmberTrace/SYS/PresetA.bin", "no version.bin").writeTo (archive());
+
+    EXPECT_FALSE (FactoryArchive::install (archive(), factoryFolder()));
+    EXPECT_EQ (describeDifference (localCopy, snapshotFolder (factoryFolder())), "");
+    EXPECT_FALSE (DeviceBackup::oldBeside (factoryFolder()).exists());
+}
+
+TEST_F (FactoryArchiveTest, ADeflatedEntryThatInflatesPastItsSizeIsWrittenNoFurther)
+{
+    // 4 MiB of zeros deflate to a few KiB; the entry announces 10 bytes.
+    juce::MemoryBlock zeros (4 << 20, true);
+    auto zip = ZipBuilder::factoryLayout ("1.0.2", {}, { "PresetA.bin" });
+    zip.addDeflatedFile ("AmberTrace/IRFiles/Bomb.hrir", zeros)
+       .announceMore ("AmberTrace/IRFiles/Bomb.hrir", 10 - (juce::int64) zeros.getSize())
+       .writeTo (archive());
+
+    const auto staging = maker.getFile().getChildFile ("staging");
+    EXPECT_TRUE (FactoryArchive::unpackToStaging (archive(), staging).failed());
+
+    const auto written = staging.getChildFile ("IRFiles/Bomb.hrir");
+    EXPECT_LE (written.exists() ? written.getSize() : 0, 10);
 }
 
 TEST_F (FactoryArchiveTest, VersionTextStopsAtZeroAndAt255Bytes)

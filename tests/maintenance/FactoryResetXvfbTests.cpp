@@ -299,6 +299,18 @@ TEST_F (FactoryResetUnderXvfb, BackupThenLoadBackupWithTheirAlerts)
     press (alert, "OK");
     DeviceFiles::setWriteLimitForTesting (-1);
 
+    // A whole backup whose date cannot take its place says so, and the page still refreshes.
+    const auto dateFile = MaintenanceFolders::getBackupTimeFile();
+    dateFile.deleteFile();
+    dateFile.getChildFile ("blocker").create();
+    SaveBackupProgressWindow::start ([&] { ++saved; });
+    alert = waitForAlert();
+    EXPECT_EQ (alert.title, "Backup");
+    EXPECT_EQ (alert.message, "The backup was saved, but its date could not be recorded.");
+    EXPECT_EQ (saved, 2);
+    press (alert, "OK");
+    dateFile.deleteRecursively();
+
     // A backup without SYS files is refused before the pedal changes.
     MaintenanceFolders::getBackupFolder().getChildFile ("SYS").deleteRecursively();
     const auto now = pedal();

@@ -123,6 +123,7 @@ TEST_F (MaintenanceGallery, AlertsAndProgressWindows)
         alert (sheet, "backup: confirmation", "Save Backup", "About to back up the current device data?", { "Cancel", "OK" });
         alert (sheet, "backup: success", "Backup", "Save the backup successfully.", { "OK" });
         alert (sheet, "backup: failure", "Backup", "Save the backup failed, please try again!", { "OK" });
+        alert (sheet, "backup: saved without its date", "Backup", "The backup was saved, but its date could not be recorded.", { "OK" });
         alert (sheet, "restore: confirmation", "Load Backup", "Loading the backup will overwrite the current data on the device. Please confirm whether to proceed?", { "Cancel", "OK" });
         alert (sheet, "restore: success", "Load Backup", "Loading the backup is complete. Please restart the program.", { "OK" });
         alert (sheet, "restore: failure", "Load Backup", "Backup failed, please try again!", { "OK" });

@@ -28,6 +28,13 @@ ZipBuilder& ZipBuilder::addFile (const juce::String& storedName, const juce::Str
     return addFile (storedName, juce::MemoryBlock (content.toRawUTF8(), content.getNumBytesAsUTF8()));
 }
 
+ZipBuilder& ZipBuilder::addDeflatedFile (const juce::String& storedName, const juce::MemoryBlock& content)
+{
+    addFile (storedName, content);
+    entries.back().deflate = true;
+    return *this;
+}
+
 ZipBuilder& ZipBuilder::addLink (const juce::String& storedName, const juce::String& target)
 {
     Entry e;
@@ -66,7 +73,7 @@ juce::MemoryBlock ZipBuilder::build (juce::int64 keepBytes) const
             // A copying stream of an empty block would pass memcpy a null pointer.
             auto* stream = e.content.isEmpty() ? new juce::MemoryInputStream (nullptr, 0, false)
                                                : new juce::MemoryInputStream (e.content, true);
-            builder.addEntry (stream, 0, e.name,
+            builder.addEntry (stream, e.deflate ? 9 : 0, e.name,
                               juce::Time (2025, 2, 5, 12, 0));
         }
     }

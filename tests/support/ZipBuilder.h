@@ -9,8 +9,9 @@
     given ("../x", "/x"), an entry can be a symbolic link, an entry can announce more bytes than
     it holds, and the finished archive can be cut short.
 
-    Normal entries go through juce::ZipFile::Builder (stored, no compression, so that sizes
-    can be changed in place); a link entry is a real link added from a scratch folder.
+    Normal entries go through juce::ZipFile::Builder (stored unless asked to be deflated; the
+    announced sizes are changed in place); a link entry is a real link added from a scratch
+    folder.
 */
 class ZipBuilder
 {
@@ -22,10 +23,14 @@ public:
     ZipBuilder& addFile (const juce::String& storedName, const juce::MemoryBlock& content);
     ZipBuilder& addFile (const juce::String& storedName, const juce::String& content);
 
+    /** A file entry with these bytes, deflated. */
+    ZipBuilder& addDeflatedFile (const juce::String& storedName, const juce::MemoryBlock& content);
+
     /** A symbolic link entry pointing at target. */
     ZipBuilder& addLink (const juce::String& storedName, const juce::String& target);
 
-    /** Makes the entry's announced size larger than its content by extraBytes. */
+    /** Makes the entry's announced size larger than its content by extraBytes (smaller when
+        negative). */
     ZipBuilder& announceMore (const juce::String& storedName, juce::int64 extraBytes);
 
     /** The archive's bytes, cut to keepBytes when that is 0 or more. */
@@ -46,6 +51,7 @@ private:
         juce::String name;
         juce::MemoryBlock content;
         bool isLink = false;
+        bool deflate = false;
         juce::String linkTarget;
         juce::int64 extraAnnounced = 0;
     };

@@ -2,6 +2,7 @@
 
 #include "platform/VolumesRoot.h"
 
+#include <filesystem>
 #include <mutex>
 
 namespace
@@ -72,4 +73,25 @@ juce::String getDeviceRootPath()
     // No file system takes a name longer than 255 bytes, so no folder, mounted or made by
     // hand, can ever stand at this path: nothing is read from or written to it.
     return platform::getFirstVolumesRoot() + "/" + juce::String::repeatedString ("no-volume-", 26) + "/";
+}
+
+bool isOnDeviceVolume (const juce::File& file)
+{
+    const auto volumePath = getDeviceVolumePath();
+
+    if (volumePath.isEmpty() || file.getFullPathName().isEmpty())
+        return false;
+
+    // Compared as the file system resolves them: a folder reached through a link to the
+    // volume is on the volume.
+    const auto resolve = [] (const juce::String& path)
+    {
+        std::error_code error;
+        const auto resolved = std::filesystem::weakly_canonical (std::filesystem::path (path.toStdString()), error);
+        return juce::File (juce::String (error ? path.toStdString() : resolved.string()));
+    };
+
+    const auto volume = resolve (volumePath);
+    const auto target = resolve (file.getFullPathName());
+    return target == volume || target.isAChildOf (volume);
 }

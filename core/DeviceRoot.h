@@ -29,3 +29,7 @@ void setDeviceVolume (const juce::String& name, const juce::String& mountPath, D
     for any file system, so that no folder can exist there. Does not check that the volume is
     mounted. */
 juce::String getDeviceRootPath();
+
+/** True when file is the pedal's volume or lies inside it (links resolved). False while no
+    volume is known. */
+bool isOnDeviceVolume (const juce::File& file);

@@ -2,6 +2,7 @@
 
 #include "stores/DeviceFiles.h"
 #include "stores/PresetModel.h"
+#include "ui/DeviceCheck.h"
 
 #include <vector>
 
@@ -64,10 +65,12 @@ void DeleteIRDisk::finishDelete (const IRDeleteJob& job, IRDeleteClient& page)
         page.refreshVolumeSpace();
     }
 
-    page.showDeleteResult (TRANS ("Delete IR"),
-                           job.succeeded ? TRANS ("Delete success")
-                                         : job.failedFileName + "\n" + TRANS ("Failed to delete, please try again."),
-                           TRANS ("OK"));
+    // Files gone but the bank not saved: the pedal's presets still name IRs it no longer holds.
+    const auto message = ! job.succeeded   ? job.failedFileName + "\n" + TRANS ("Failed to delete, please try again.")
+                       : ! job.presetsSaved ? bankNotSavedMessage()
+                                            : TRANS ("Delete success");
+
+    page.showDeleteResult (TRANS ("Delete IR"), message, TRANS ("OK"));
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "irs/IRFileNames.h"
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
+#include "ui/DeviceCheck.h"
 
 #include <cstdio>
 
@@ -80,8 +81,7 @@ juce::String describe (IRRenameResult result)
         case IRRenameResult::forbiddenName:    return forbiddenFileNameMessage();
         case IRRenameResult::nameTaken:        return TRANS ("The name already exists, please try again");
         case IRRenameResult::moveFailed:       return TRANS ("Rename failed, please try again.");
-        case IRRenameResult::presetsNotSaved:
-            return TRANS ("File import failed. Please check the stability of the USB connection and ensure sufficient device storage.");
+        case IRRenameResult::presetsNotSaved:  return bankNotSavedMessage();
         case IRRenameResult::renamed:          break;
     }
 

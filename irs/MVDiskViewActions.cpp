@@ -38,10 +38,11 @@ namespace
         return -1;
     }
 
-    // True when the pedal is there and each of these IR files is still listed and on it.
+    // True when the pedal is there with its bank loaded, and each of these IR files is still
+    // listed and on it.
     bool stillThere (const juce::StringArray& paths)
     {
-        if (! checkDeviceVolume())
+        if (! checkDeviceAndBank())
             return false;
 
         for (const auto& path : paths)
@@ -341,7 +342,8 @@ void MVDiskView::exportIRFiles (juce::Array<int> rowsToTick)
                            juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::warnAboutOverwriting,
                            [page, rowsToTick] (const juce::Array<juce::File>& chosen)
                            {
-                               if (page != nullptr && ! chosen.isEmpty() && chosen.getFirst().exists())
+                               if (page != nullptr && ! chosen.isEmpty() && chosen.getFirst().exists()
+                                    && checkExportFolder (chosen.getFirst(), TRANS ("Export IR")))
                                    page->showExportIRWindowWindow (chosen.getFirst(), rowsToTick);
                            });
 }
@@ -358,7 +360,8 @@ void MVDiskView::exportSingleIR (const juce::String& path)
                              | juce::FileBrowserComponent::warnAboutOverwriting,
                            [path] (const juce::Array<juce::File>& chosen)
                            {
-                               if (chosen.isEmpty() || ! chosen.getFirst().exists() || ! stillThere ({ path }))
+                               if (chosen.isEmpty() || ! chosen.getFirst().exists() || ! stillThere ({ path })
+                                    || ! checkExportFolder (chosen.getFirst(), TRANS ("Export IR")))
                                    return;
 
                                ExportDisk::start ({ path }, chosen.getFirst());

@@ -180,6 +180,11 @@ void MVDiskView::onPlay (int row, bool play, MVWavListBoxViewCell* cell)
     if (transportSource.getSampleRate() > 0.0)
         transportSource.setPosition (0.0);
 
+    // Only an open output device pulls the sound: without one the transport would stay
+    // "playing" for ever, and every later stop would wait for a device that never answers.
+    if (play && deviceManager->getCurrentAudioDevice() == nullptr)
+        play = false;
+
     if (play)
     {
         transportSource.start();

@@ -98,16 +98,7 @@ void MVWavPlayCell::setData (double lengthSeconds, int channelType, const juce::
     if (lengthSeconds > 0.0)
         positionSlider.setRange (0.0, (double) wholeSeconds, 0.1);
 
-    auto favourite = false;
-    IRInfo entry;
-    auto* disk = DiskModel::getInstance();
-
-    if (disk->getIR (row, entry))
-    {
-        int32_t id = 0;
-        favourite = DiskModel::readIRId (juce::File (entry.path), id) && disk->isFavouriteId (id);
-    }
-
+    const auto favourite = isFavouriteRow();
     setFavouriteImage (favourite);
     favouriteButton.state = favourite;
     repaint();
@@ -132,6 +123,24 @@ void MVWavPlayCell::toggleFavourite()
     setFavouriteImage (favourite);
     favouriteButton.state = favourite;
     DiskModel::getInstance()->setFavourite (favourite, row);
+
+    // The heart shows what the pedal's favourites file holds: a write that failed leaves the
+    // favourites as they were, and so the heart.
+    if (isFavouriteRow() != favourite)
+    {
+        setFavouriteImage (! favourite);
+        favouriteButton.state = ! favourite;
+        showConnectionError();
+    }
+}
+
+bool MVWavPlayCell::isFavouriteRow() const
+{
+    IRInfo entry;
+    auto* disk = DiskModel::getInstance();
+    int32_t id = 0;
+
+    return disk->getIR (row, entry) && DiskModel::readIRId (juce::File (entry.path), id) && disk->isFavouriteId (id);
 }
 
 void MVWavPlayCell::showRowMenu (bool several)

@@ -87,5 +87,8 @@ public:
 private:
     void toggleFavourite();
 
+    /** Whether the IR of this row is among the favourites, as the store holds them now. */
+    bool isFavouriteRow() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MVWavPlayCell)
 };

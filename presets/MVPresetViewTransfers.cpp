@@ -43,7 +43,7 @@ void MVPresetView::batchExportFile (juce::Array<int> rows)
     FileChooserSeam::open ({}, {}, "*.preset", flags,
                            [safeThis = juce::Component::SafePointer<MVPresetView> (this), rows] (const juce::Array<juce::File>& chosen)
     {
-        if (safeThis != nullptr && ! chosen.isEmpty())
+        if (safeThis != nullptr && ! chosen.isEmpty() && checkExportFolder (chosen.getFirst(), TRANS ("Export Preset")))
             safeThis->showExportPresetWindowWindow (chosen.getFirst(), rows);
     });
 }

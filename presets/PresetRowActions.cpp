@@ -134,6 +134,9 @@ void importIntoRow (TreePointer tree, int position)
 
 void importPreset (TreePointer tree, int position, const juce::File& file)
 {
+    if (! checkDeviceAndBank())
+        return;
+
     const auto result = PresetModel::getInstance()->importPresetFile (slotAt (position), file);
 
     showResult (TRANS ("Import Preset"),
@@ -168,6 +171,10 @@ void exportRow (TreePointer tree, int position)
 
 void exportPreset (int position, const juce::File& folder)
 {
+    // The records of a pedal that has gone are zeroes: they would be written as a hidden file.
+    if (! checkDeviceAndBank() || ! checkExportFolder (folder, TRANS ("Export Preset")))
+        return;
+
     const auto slot = slotAt (position);
     const auto name = PresetModel::getInstance()->copyRecord (slot).getNameText();
 
@@ -206,7 +213,7 @@ void pastePreset (TreePointer tree, int position)
 {
     auto* store = PresetModel::getInstance();
 
-    if (! juce::isPositiveAndBelow (store->copySlot, PresetModel::numSlots))
+    if (! juce::isPositiveAndBelow (store->copySlot, PresetModel::numSlots) || ! checkDeviceAndBank())
         return;
 
     if (! replaceRecordAndSave (slotAt (position), store->copyRecord (store->copySlot)))
@@ -227,6 +234,9 @@ void renameRow (TreePointer tree, int position)
 
 void renamePreset (TreePointer tree, int position, const juce::String& newName)
 {
+    if (! checkDeviceAndBank())
+        return;
+
     if (hasForbiddenFileNameCharacter (newName))
     {
         showResult (TRANS ("Rename"), forbiddenFileNameMessage());
@@ -292,7 +302,7 @@ void dropRows (MVTreeView& tree, int target, bool droppedOnOwnRow)
     const auto positions = getSelectedPositions (tree);
     const auto clearSelection = [&tree] { tree.clearSelectedItems(); };
 
-    if (! checkDeviceVolume())
+    if (! checkDeviceAndBank())
     {
         clearSelection();
         return;
@@ -337,7 +347,7 @@ void dropRows (MVTreeView& tree, int target, bool droppedOnOwnRow)
 
 void dropFiles (MVTreeView& tree, int position, const juce::StringArray& files)
 {
-    if (! checkDeviceVolume())
+    if (! checkDeviceAndBank())
         return;
 
     const auto slot = slotAt (position);

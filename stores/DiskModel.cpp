@@ -336,6 +336,7 @@ bool DiskModel::setFavourite (bool favourite, int index)
     const auto id = entry.getId();
 
     const juce::ScopedLock sl (irListLock);
+    const auto before = favourites;
 
     if (favourite)
     {
@@ -356,7 +357,14 @@ bool DiskModel::setFavourite (bool favourite, int index)
     }
 
     favouriteCount = favourites.size();
-    return writeFavouritesFile();
+
+    if (writeFavouritesFile())
+        return true;
+
+    // What the pedal does not hold is not shown as a favourite, nor sorted as one.
+    favourites = before;
+    favouriteCount = favourites.size();
+    return false;
 }
 
 //==============================================================================

@@ -158,7 +158,8 @@ public:
     void sortIRList (int mode);
 
     /** Adds or removes the IR of list entry index as a favourite and rewrites the favourites
-        file. False when nothing could be changed or the file could not be written. */
+        file. False when nothing could be changed or the file could not be written; the
+        favourites are then as they were. */
     bool setFavourite (bool favourite, int index);
 
     /** The ".hrir" file in the volume's "IRFiles" whose id is this, or an empty File. */

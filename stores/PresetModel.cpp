@@ -434,12 +434,16 @@ bool PresetModel::exportPresetFile (const PresetRecord& record, juce::File& dest
     data.writeInt64 (0);
     data.write (&record, sizeof (record));
 
+    // An IR that was found has to travel with the preset: a file without it would lose the IR
+    // for good, so when it cannot be read (the volume withdrawn meanwhile) nothing is written.
     if (irPath.isNotEmpty())
     {
         juce::MemoryBlock ir;
 
-        if (juce::File (irPath).loadFileAsData (ir))
-            data.write (ir.getData(), ir.getSize());
+        if (! juce::File (irPath).loadFileAsData (ir))
+            return false;
+
+        data.write (ir.getData(), ir.getSize());
     }
 
     // A failed write leaves nothing under the free name; a file that took the name meanwhile
@@ -477,9 +481,16 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
          || juce::ByteOrder::littleEndianInt (header + 8) != presetFileFormat)
         return PresetImportResult::notCompatible;
 
+    // A record cut short is not a preset: read into zeros it would overwrite the slot with them.
     PresetRecord record;
-    std::memset (&record, 0, sizeof (record));
-    in.read (&record, sizeof (record));
+
+    if (in.read (&record, sizeof (record)) != (int) sizeof (record))
+        return PresetImportResult::notCompatible;
+
+    // Once the pedal has gone its records are zeroed and its bank cannot be saved; its mount
+    // folder may stay behind on the computer's own disk. Nothing is written then, not even the IR.
+    if (! bankLoaded)
+        return PresetImportResult::writeFailed;
 
     uint8_t idWord[4] = {};
     in.read (idWord, 4);
@@ -557,7 +568,8 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
          || in.read (irData.getData(), (int) irDataBytes) != (int) irDataBytes)
         return PresetImportResult::notCompatible;
 
-    if (! irFolder.isDirectory() && ! irFolder.createDirectory())
+    // The pedal has its "IRFiles": where it is missing this is not the pedal, and nothing is made there.
+    if (! irFolder.isDirectory())
         return PresetImportResult::writeFailed;
 
     if (! DeviceFiles::replaceWhole (target, irData.getData(), irData.getSize()))

@@ -122,8 +122,9 @@ public:
 
     /** Writes the slot's record and, when found on the pedal, its IR into a new ".preset" file.
         When destination exists a free name "Name (n).preset" is taken and destination is
-        changed to it. False when the file could not be written; nothing is then left under
-        that free name. The file goes to the computer: it is not synced. */
+        changed to it. False when the file could not be written, or when the IR was found but
+        could not be read; nothing is then left under that free name. The file goes to the
+        computer: it is not synced. */
     bool exportPresetFile (int slot, juce::File& destination);
 
     /** The same for a copy of a record, finding its IR through an index of the volume's IR
@@ -131,7 +132,9 @@ public:
     static bool exportPresetFile (const PresetRecord& record, juce::File& destination, const IRIdIndex& irFiles);
 
     /** Reads a ".preset" file into the slot, installing its IR on the pedal when the pedal
-        lacks it, and saves the bank. */
+        lacks it, and saves the bank. A file shorter than its header and record is not
+        compatible. Nothing is written while no bank is loaded (writeFailed), and an IR is
+        installed only into the volume's existing "IRFiles" folder. */
     PresetImportResult importPresetFile (int slot, const juce::File& source);
 
     /** The same, looking the IR up in an index of the volume's IR files and adding the IR it

@@ -1,4 +1,5 @@
 #include "core/ConstVar.h"
+#include "core/FileNameRule.h"
 
 #include "ui/ButtonLookAndFeel.h"
 #include "ui/MVAlertWindowLookAndFeel.h"
@@ -39,7 +40,7 @@ void ConstVar::getMVAlertWindow (const juce::String& titleText, const juce::Stri
     parts->resultCallback = std::move (resultCallback);
 
     // The window's own title line stays blank; the look-and-feel draws the visible title.
-    parts->window = std::make_unique<juce::AlertWindow> (juce::translate (" "), messageText,
+    parts->window = std::make_unique<juce::AlertWindow> (juce::translate (" "), keepForbiddenCharactersTogether (messageText),
                                                          juce::MessageBoxIconType::NoIcon, nullptr);
     parts->alertLookAndFeel = std::make_unique<MVAlertWindowLookAndFeel>();
     parts->alertLookAndFeel->title = titleText;

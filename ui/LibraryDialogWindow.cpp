@@ -1,7 +1,5 @@
 #include "ui/LibraryDialogWindow.h"
 
-#include "core/ConstVar.h"
-#include "stores/PresetModel.h"
 #include "ui/DeviceCheck.h"
 
 LibraryDialogWindow::LibraryDialogWindow (const juce::String& name, juce::Colour background, int requiredButtons)
@@ -63,17 +61,8 @@ void LibraryDialogWindow::closeLater()
 
 bool LibraryDialogWindow::checkPedalOrClose()
 {
-    if (! PresetModel::getInstance()->isBankLoaded())
-    {
-        // The volume may be back already, but the records behind the dialog are not the pedal's.
-        ConstVar::getInstance()->getMVAlertWindow (TRANS ("Operation failed"),
-                                                   TRANS ("Connection error. Please restart the software."),
-                                                   { TRANS ("OK") }, nullptr, false);
-    }
-    else if (checkDeviceVolume())
-    {
+    if (checkDeviceAndBank())
         return true;
-    }
 
     closeLater();
     return false;

@@ -14,6 +14,7 @@
 #include "support/MessagePump.h"
 #include "support/RecordingIRPage.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DeviceCheck.h"
 #include "ui/IRRenameWindow.h"
 #include "ui/MVAlertWindowLookAndFeel.h"
 
@@ -109,6 +110,12 @@ TEST_F (IRActionsGallery, AlertsPromptsDialogsAndProgressWindows)
         snapshotModal (sheet, "rename clash");
         IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::moveFailed));
         snapshotModal (sheet, "rename failed");
+        IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::presetsNotSaved));
+        snapshotModal (sheet, "rename, presets not saved");
+        IRActionAlerts::show (TRANS ("Delete IR"), bankNotSavedMessage());
+        snapshotModal (sheet, "delete, presets not saved");
+        ASSERT_FALSE (checkExportFolder (volume->getIRFolder(), TRANS ("Export IR")));
+        snapshotModal (sheet, "export into the pedal");
         IRActionAlerts::show (TRANS ("Import IR"), "Hall.wav\n" + TRANS ("File import failed."));
         snapshotModal (sheet, "import result");
         IRActionAlerts::show (TRANS ("Delete IR"), "Hall.hrir\n" + TRANS ("Failed to delete, please try again."));

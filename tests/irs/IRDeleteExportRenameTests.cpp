@@ -135,6 +135,24 @@ TEST_F (IRFileChangesTest, AFileThatStaysKeepsItsPresetsAndTheLaterFiles)
     EXPECT_EQ (selectorWord(), before);
 }
 
+TEST_F (IRFileChangesTest, FilesGoneButTheBankNotSavedIsNoSuccess)
+{
+    DeviceFiles::setWriteLimitForTesting (10);
+    auto job = deleteJob ({ 2 });
+    DeleteIRDisk::deleteFiles (job);
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_TRUE (job.succeeded);
+    EXPECT_FALSE (job.presetsSaved);
+    EXPECT_FALSE (irs[2].exists());
+
+    RecordingIRPage page;
+    DeleteIRDisk::finishDelete (job, page);
+    EXPECT_EQ (page.calls, juce::StringArray ({ "preview", "list", "space",
+                                                "alert:Delete IR|The presets could not be saved on the device. Please check the "
+                                                "stability of the USB connection and ensure sufficient device storage.|OK" }));
+}
+
 TEST_F (IRFileChangesTest, DeletingTheLastRowLowersNothingAndEmptiesNothingElse)
 {
     ConstVar::getInstance()->selectedIRRow = 4;

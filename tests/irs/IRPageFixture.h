@@ -8,6 +8,7 @@
 #include "irs/LoadDisk.h"
 #include "irs/MVDiskView.h"
 #include "support/MessagePump.h"
+#include "support/MissingRow.h"
 #include "support/TestAudioDevice.h"
 #include "support/UserInput.h"
 
@@ -103,17 +104,20 @@ protected:
         return names.joinIntoString ("|");
     }
 
+    /** The cell of a row, or null when the row has none on screen. */
     MVWavListBoxViewCell* cell (int row) const     { return page->getCellForRow (row); }
+
+    /** The cell of a row; a row without one fails the test (MissingRow). */
+    MVWavListBoxViewCell& cellAt (int row) const   { return requireRow (cell (row), "cell", row); }
 
     /** A point on a row's play cell, in the row's cell. */
     juce::Point<int> onRow (int row, juce::Point<int> inCell) const
     {
-        return page->listBox.getLocalPoint (cell (row), inCell);
+        return page->listBox.getLocalPoint (&cellAt (row), inCell);
     }
 
     void clickRow (int row, juce::Point<int> inCell = { 300, 25 }, juce::ModifierKeys mods = {})
     {
-        ASSERT_NE (cell (row), nullptr);
         userInput::click (page->listBox, onRow (row, inCell), mods);
         pumpPendingMessages();
     }

@@ -258,6 +258,43 @@ TEST_F (MVDiskViewActionsTest, RenameWithTheVolumeWithdrawnMeanwhileChangesNothi
     EXPECT_EQ (describeDifference (before, snapshotFolder (volumeRoot())), "");
 }
 
+TEST_F (MVDiskViewActionsTest, FailedBankAndFavouritesWritesSaySoAndShowWhatThePedalHolds)
+{
+    SKIP_WITHOUT_WINDOW();
+    const auto storage = juce::String ("The presets could not be saved on the device. Please check the stability "
+                                       "of the USB connection and ensure sufficient device storage.");
+    clickRow (1);
+    ASSERT_TRUE (waitForPreview (1));
+    auto& heart = cellAt (1).playCell.favouriteButton;
+
+    // Each write to the pedal fails after the action changed what it changes first.
+    const struct { const char* what; std::function<void()> act; const char* title; juce::String message; } cases[] = {
+        { "heart",  [&] { clickRow (1, centreOf (heart)); },
+          "Operation failed", "Connection error. Please restart the software." },
+        { "rename", [&] { page->renameIR (irs[2].getFullPathName(), "Cave"); },
+          "Rename", storage },
+        { "delete", [&] { page->deleteIRs ({ irs[4].getFullPathName() }); },
+          "Delete IR", storage },
+    };
+
+    for (const auto& c : cases)
+    {
+        DeviceFiles::setWriteLimitForTesting (10);
+        c.act();
+        auto* alert = waitForAlert (c.title);
+        DeviceFiles::setWriteLimitForTesting (-1);
+        ASSERT_NE (alert, nullptr) << c.what;
+        EXPECT_EQ (messageOf (alert), c.message) << c.what;
+        press (alert, "OK");
+    }
+
+    // The heart shows what the pedal holds, and so does the favourites sort.
+    EXPECT_FALSE (heart.state);
+    EXPECT_EQ (disk().favouriteCount, 0);
+    EXPECT_TRUE (disk().favourites.isEmpty());
+    EXPECT_EQ (volumeNames(), juce::StringArray ({ "Cave", "Hall", "Plate", "Spring" }));
+}
+
 TEST_F (MVDiskViewActionsTest, DeletingThreeRowsShowsProgressAndSavesTheBankOnce)
 {
     SKIP_WITHOUT_WINDOW();
@@ -436,13 +473,26 @@ TEST_F (MVDiskViewActionsTest, ExportOfOneRowCopiesItsFile)
     ScriptedFileChooser chooser;
     TemporaryFolder out;
 
-    chooser.pick ({ out.getFile() });
-    choose (1, "Export");
+    const struct { const char* what; juce::File folder; const char* message; } cases[] = {
+        { "the pedal's own IRFiles", volume->getIRFolder(),   "Please choose a folder on the computer, not on the device." },
+        { "the pedal's root",        volumeRoot(),            "Please choose a folder on the computer, not on the device." },
+        { "a folder of the user's",  out.getFile(),           "Export success!" },
+    };
 
-    auto* result = waitForAlert ("Export IR");
-    ASSERT_NE (result, nullptr);
-    EXPECT_EQ (messageOf (result), "Export success!");
-    press (result, "OK");
+    const auto pedalBefore = snapshotFolder (volumeRoot());
+
+    for (const auto& c : cases)
+    {
+        chooser.pick ({ c.folder });
+        choose (1, "Export");
+
+        auto* result = waitForAlert ("Export IR");
+        ASSERT_NE (result, nullptr) << c.what;
+        EXPECT_EQ (messageOf (result), c.message) << c.what;
+        press (result, "OK");
+    }
+
+    EXPECT_EQ (describeDifference (pedalBefore, snapshotFolder (volumeRoot())), "");
     EXPECT_EQ (bytesOf (out.getFile().getChildFile ("Plate.hrir")), bytesOf (irs[1]));
 }
 

@@ -1,6 +1,7 @@
 #include "irs/IRPageFixture.h"
 
 #include "codec/IRCodecLock.h"
+#include "platform/AudioOutput.h"
 
 #include <thread>
 
@@ -102,6 +103,63 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
     EXPECT_GT (wave.positionMarker.getBounds().getX(), wave.getWidth() / 2 - 20);
     EXPECT_FALSE (cell (0)->playCell.playButton->state);
     page->transportSource.stop();
+}
+
+namespace
+{
+    /** JUCE's own audio device manager on a machine without sound: it knows no device type,
+        so nothing can be opened. */
+    struct ManagerWithoutDevices : public juce::AudioDeviceManager
+    {
+        void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>&) override {}
+    };
+
+    struct NoSoundDevice
+    {
+        NoSoundDevice()    { platform::setAudioDeviceManagerMakerForTesting ([] { return std::make_unique<ManagerWithoutDevices>(); }); }
+        ~NoSoundDevice()   { platform::setAudioDeviceManagerMakerForTesting ({}); }
+    };
+}
+
+TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEveryClickAnswersAtOnce)
+{
+    const NoSoundDevice noSound;
+    makePage (false);
+    volume->addIR ("A Hall", 2, 0.5, 1);
+    volume->addIR ("B Two", 1, 2.4, 2);
+    attachAndLoad();
+    SKIP_WITHOUT_WINDOW();
+
+    clickRow (1);
+    ASSERT_TRUE (waitForPreview (1));
+    ASSERT_EQ (page->deviceManager->getCurrentAudioDevice(), nullptr);
+    auto& two = cellAt (1).playCell;
+
+    // A transport started with no device to pull it stays "playing", and each later stop waits
+    // at least a second (500 waits of 2 ms) for the device that never answers. The click alone
+    // is timed, not the preview loading that follows it; it answers in a few milliseconds, and
+    // the bound leaves room for a loaded machine.
+    const struct { const char* what; int row; bool onPlayButton; } steps[] = {
+        { "play",       1, true },
+        { "pause",      1, true },
+        { "play again", 1, true },
+        { "other row",  0, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        const auto where = onRow (step.row, step.onPlayButton ? centreOf (*two.playButton) : juce::Point<int> { 300, 25 });
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        userInput::click (page->listBox, where);
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        pumpPendingMessages();
+
+        EXPECT_FALSE (page->transportSource.isPlaying()) << step.what;
+        EXPECT_FALSE (two.playButton->state) << step.what << ": the play image, not the pause image";
+        EXPECT_LT (elapsed, 500.0) << step.what;
+    }
+
+    ASSERT_TRUE (waitForPreview (0));
 }
 
 TEST_F (MVDiskViewPreviewTest, DecodeEdges)

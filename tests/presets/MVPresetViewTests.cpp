@@ -136,6 +136,20 @@ TEST_F (MVPresetViewTest, RefreshShowsWhatTheStoreHoldsNow)
     EXPECT_NE (rowItem (40), nullptr);
 }
 
+TEST_F (MVPresetViewTest, AHelperAskedForARowNotShownFailsItsTestAlone)
+{
+    loadAndBuild();
+    search ("Preset 4");
+
+    // Position 7 is filtered out and 200 never exists: the helpers throw, and the framework
+    // fails the test that asked instead of the whole binary ending on a null pointer.
+    EXPECT_THROW (rowAt (7), MissingRow);
+    EXPECT_THROW (rowAt (200), MissingRow);
+    EXPECT_THROW (pointOnRow (7), MissingRow);
+    EXPECT_EQ (rowAt (40).row, 40);
+    EXPECT_NO_THROW (pointOnRow (41));
+}
+
 TEST_F (MVPresetViewTest, SelectedPositionsComeInTreeOrder)
 {
     loadAndBuild();

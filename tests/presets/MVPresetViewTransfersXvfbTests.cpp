@@ -5,6 +5,7 @@
 #include "presets/ExportPresetWindow.h"
 #include "presets/ImportPresetWindow.h"
 #include "presets/PresetPageFixture.h"
+#include "presets/PresetRowActions.h"
 #include "support/ScriptedFileChooser.h"
 
 namespace
@@ -136,12 +137,34 @@ TEST_F (MVPresetViewTransfersTest, ExportPresetRunsFromTheButtonAndACancelledFol
 
 TEST_F (MVPresetViewTransfersTest, ExportOfTheSelectedRowsStartsWithThemTicked)
 {
-    chooser.pick ({ exports.getFile() });
-    page->batchExportFile ({ 4, 9 });
+    const struct { const char* road; std::function<void()> start; } roads[] = {
+        { "the page's batch export", [this] { page->batchExportFile ({ 4, 9 }); } },
+        { "the row menu's Export",   [this]
+          {
+              rowAt (4).setSelected (true, true);
+              rowAt (9).setSelected (true, false);
+              PresetRowActions::handleMenuResult (PresetRowActions::TreePointer (&tree()), 9, PresetRowActions::exportItem);
+          } },
+    };
 
-    auto* window = waitForWindow<ExportPresetWindow>();
-    ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window->chooser.tickedRows, juce::Array<int> ({ 4, 9 }));
-    window->chooser.cancelButton.triggerClick();
-    EXPECT_TRUE (pumpMessagesUntil ([] { return findWindow<ExportPresetWindow>() == nullptr; }));
+    for (const auto& road : roads)
+    {
+        chooser.pick ({ exports.getFile() });
+        road.start();
+
+        auto* window = waitForWindow<ExportPresetWindow>();
+        ASSERT_NE (window, nullptr) << road.road;
+        EXPECT_EQ (window->chooser.tickedRows, juce::Array<int> ({ 4, 9 })) << road.road;
+        window->chooser.cancelButton.triggerClick();
+        EXPECT_TRUE (pumpMessagesUntil ([] { return findWindow<ExportPresetWindow>() == nullptr; })) << road.road;
+    }
+}
+
+TEST_F (MVPresetViewTransfersTest, AFolderOnThePedalTakesNoExport)
+{
+    chooser.pick ({ volume->getIRFolder() });
+    page->batchExportFile ({ 4 });
+
+    EXPECT_EQ (answerAlert(), "Export Preset / Please choose a folder on the computer, not on the device.");
+    EXPECT_EQ (findWindow<ExportPresetWindow>(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "stores/StoresFixture.h"
 #include "support/AlertText.h"
 #include "support/MessagePump.h"
+#include "support/MissingRow.h"
 #include "support/UserInput.h"
 
 #include <vector>
@@ -67,20 +68,25 @@ protected:
 
         if (auto* root = tree().getRootItem())
             for (int i = 0; i < root->getNumSubItems(); ++i)
-                rows.push_back (static_cast<MVValueTreeItem*> (root->getSubItem (i))->row);
+                if (auto* item = dynamic_cast<MVValueTreeItem*> (root->getSubItem (i)))
+                    rows.push_back (item->row);
 
         return rows;
     }
 
+    /** The row item of a display position, or null when the tree does not show it. */
     MVValueTreeItem* rowItem (int position)
     {
         if (auto* root = tree().getRootItem())
             for (int i = 0; i < root->getNumSubItems(); ++i)
-                if (auto* item = static_cast<MVValueTreeItem*> (root->getSubItem (i)); item->row == position)
+                if (auto* item = dynamic_cast<MVValueTreeItem*> (root->getSubItem (i)); item != nullptr && item->row == position)
                     return item;
 
         return nullptr;
     }
+
+    /** The row item of a display position; one the tree does not show fails the test (MissingRow). */
+    MVValueTreeItem& rowAt (int position)   { return requireRow (rowItem (position), "preset row", position); }
 
     void search (const juce::String& text)
     {
@@ -122,10 +128,10 @@ protected:
         row is scrolled into view first. */
     juce::Point<int> pointOnRow (int position, float fraction = 0.5f)
     {
-        auto* item = rowItem (position);
-        tree().scrollToKeepItemVisible (item);
+        auto& item = rowAt (position);
+        tree().scrollToKeepItemVisible (&item);
         pumpPendingMessages();
-        const auto area = item->getItemPosition (true);
+        const auto area = item.getItemPosition (true);
         return { 200, area.getY() + (int) (fraction * (float) area.getHeight()) };
     }
 

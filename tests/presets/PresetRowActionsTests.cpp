@@ -6,6 +6,7 @@
 #include "presets/DeletePresetWindow.h"
 #include "presets/MVPreviewCell.h"
 #include "presets/PresetRowActions.h"
+#include "support/FolderSnapshot.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TemporaryFolder.h"
 #include "ui/IRRenameWindow.h"
@@ -111,12 +112,22 @@ TEST_F (PresetRowActionsTest, WithoutAVolumeEveryResultShowsTheConnectionAlert)
     const auto kept = volume->getRoot().getSiblingFile ("kept-away");
     ASSERT_TRUE (volume->getRoot().getChildFile ("SYS").moveFileTo (kept));
 
-    for (int result : { 0, (int) copyItem, (int) pasteItem, (int) deleteItem })
+    const struct { const char* what; std::function<void()> act; } cases[] = {
+        { "dismissed menu", [this] { handleMenuResult (pointer(), 4, 0); } },
+        { "Copy",           [this] { handleMenuResult (pointer(), 4, copyItem); } },
+        { "Paste",          [this] { handleMenuResult (pointer(), 4, pasteItem); } },
+        { "Delete",         [this] { handleMenuResult (pointer(), 4, deleteItem); } },
+        { "Import Preset",  [this] { page->importButton->triggerClick(); } },
+        { "Export Preset",  [this] { page->exportButton->triggerClick(); } },
+    };
+
+    for (const auto& c : cases)
     {
         presets().copySlot = -1;
-        handleMenuResult (pointer(), 4, result);
-        EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.") << result;
-        EXPECT_EQ (presets().copySlot, -1);
+        c.act();
+        EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.") << c.what;
+        EXPECT_EQ (presets().copySlot, -1) << c.what;
+        EXPECT_TRUE (chooser.getRequests().empty()) << c.what << ": no chooser opens";
     }
 
     ASSERT_TRUE (kept.moveFileTo (volume->getRoot().getChildFile ("SYS")));
@@ -183,11 +194,14 @@ TEST_F (PresetRowActionsTest, RenameWritesTheNameFieldAndRefusesForbiddenCharact
 
 TEST_F (PresetRowActionsTest, ExportWritesThePresetFileOrSaysWhyNot)
 {
-    const struct { const char* name; const char* file; const char* alert; } cases[] = {
-        { "Lead",  "Lead.preset", "Export Preset / Export success!" },
-        { "",      ".preset",     "Export Preset / Export success!" },
-        { "A/B",   nullptr,       "Export Preset / File name cannot contain any of these characters: \\ / : * ? \" < > |" },
+    const struct { const char* name; const char* file; const char* alert; bool intoThePedal; } cases[] = {
+        { "Lead",  "Lead.preset", "Export Preset / Export success!", false },
+        { "",      ".preset",     "Export Preset / Export success!", false },
+        { "A/B",   nullptr,       "Export Preset / File name cannot contain any of these characters: \\ / : * ? \" < > |", false },
+        { "Lead",  nullptr,       "Export Preset / Please choose a folder on the computer, not on the device.", true },
     };
+
+    const auto pedalBefore = volume->getIRFolder().getParentDirectory().findChildFiles (juce::File::findFiles, true, "*");
 
     for (const auto& c : cases)
     {
@@ -195,7 +209,7 @@ TEST_F (PresetRowActionsTest, ExportWritesThePresetFileOrSaysWhyNot)
         PresetRecord::writeNameField (record.name, c.name);
         presets().storeRecord (30, record);
 
-        chooser.pick ({ files.getFile() });
+        chooser.pick ({ c.intoThePedal ? volume->getIRFolder() : files.getFile() });
         handleMenuResult (pointer(), 30, exportItem);
         EXPECT_EQ (answerAlert(), c.alert) << c.name;
 
@@ -205,6 +219,7 @@ TEST_F (PresetRowActionsTest, ExportWritesThePresetFileOrSaysWhyNot)
     }
 
     EXPECT_EQ (files.getFile().getNumberOfChildFiles (juce::File::findFiles), 2);
+    EXPECT_EQ (volume->getIRFolder().getParentDirectory().findChildFiles (juce::File::findFiles, true, "*"), pedalBefore);
 
     // Nothing written: the failure is reported, not success.
     chooser.pick ({ files.getFile().getChildFile ("no such folder") });
@@ -246,6 +261,44 @@ TEST_F (PresetRowActionsTest, ImportIntoARowReportsEachOutcome)
     pumpPendingMessages();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (commands.size(), 3u);
+}
+
+TEST_F (PresetRowActionsTest, StepsThatCompleteAfterThePedalWentWriteNothing)
+{
+    const auto late = makePresetFile ("Late");
+    const auto pedal = volume->getIRFolder().getParentDirectory();
+
+    // Each step is started with the pedal there and completed after it went: its records are
+    // zeroed, while its mount folder stays behind.
+    const struct { const char* what; std::function<void()> start, complete; } cases[] = {
+        { "row import", [&] { handleMenuResult (pointer(), 40, importItem); },
+                        [&] { chooser.answerPending ({ late }); } },
+        { "row export", [&] { handleMenuResult (pointer(), 30, exportItem); },
+                        [&] { chooser.answerPending ({ files.getFile() }); } },
+        { "paste",      [&] { presets().copySlot = 3; handleMenuResult (pointer(), 20, pasteItem); },
+                        [&] { answerAlert ("OK"); } },
+        { "rename",     [] {},
+                        [&] { renamePreset (pointer(), 6, "Late"); } },
+        { "file drop",  [] {},
+                        [&] { rowAt (7).filesDropped ({ late.getFullPathName() }, 0); } },
+        { "row drop",   [&] { rowAt (2).setSelected (true, true); },
+                        [&] { dropRows (tree(), 9, false); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (presets().loadPresetFiles());
+        const auto pedalBefore = snapshotFolder (pedal);
+        const auto exportsBefore = files.getFile().getNumberOfChildFiles (juce::File::findFiles);
+
+        c.start();
+        presets().clearRecords();
+        c.complete();
+
+        EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.") << c.what;
+        EXPECT_EQ (describeDifference (pedalBefore, snapshotFolder (pedal)), "") << c.what;
+        EXPECT_EQ (files.getFile().getNumberOfChildFiles (juce::File::findFiles), exportsBefore) << c.what << ": no hidden file either";
+    }
 }
 
 TEST_F (PresetRowActionsTest, AnImportChooserOutlivesTheRowsOfASearch)

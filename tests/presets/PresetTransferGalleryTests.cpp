@@ -9,6 +9,7 @@
 #include "support/GallerySheet.h"
 #include "support/MessagePump.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DeviceCheck.h"
 #include "ui/MVExportIR.h"
 
 namespace
@@ -174,6 +175,8 @@ TEST_F (PresetTransferGallery, ProgressWindowsAndAlerts)
         alert (sheet, "export IR: nothing ticked", TRANS ("Export IR"),
                TRANS ("Please select target locations that you want to export your IRs"));
         alert (sheet, "pedal gone", TRANS ("Operation failed"), TRANS ("Connection error. Please restart the software."));
+        EXPECT_FALSE (checkExportFolder (volume->getIRFolder(), TRANS ("Export Preset")));
+        EXPECT_TRUE (sheet.addModal ("export: a folder on the pedal"));
 
         EXPECT_TRUE (sheet.write (juce::String ("preset_transfer_alerts_") + language.suffix + ".png"));
     }

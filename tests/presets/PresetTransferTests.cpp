@@ -316,6 +316,20 @@ TEST_F (PresetTransferTest, ExportStopsAtTheFirstFileNotWrittenAndLeavesNoPartOf
     EXPECT_EQ (PresetTransfer::getResultMessage (job), job.names[2] + ".preset\nFailed to export the file. Please check whether the file exists.");
 }
 
+TEST_F (PresetTransferTest, AnIRThatCannotBeReadStopsTheExportWithoutItsFile)
+{
+    // Positions 0 and 1 show slots 0 and 7: Hall, then Spring. Spring's file goes once the
+    // first preset is written, as when the pedal is withdrawn mid-batch.
+    auto job = PresetTransfer::makeExportJob ({ 0, 1, 2 }, folder.getFile());
+    ASSERT_TRUE (job.records[1].getIRNameText().endsWith ("Spring"));
+    PresetTransfer::exportPresets (job, [&] (double) { irs[3].deleteFile(); });
+
+    EXPECT_TRUE (job.writeFailed);
+    EXPECT_EQ (job.written.size(), 1);
+    EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (PresetTransfer::getResultMessage (job), job.names[1] + ".preset\nFailed to export the file. Please check whether the file exists.");
+}
+
 TEST_F (PresetTransferTest, ExportWritesInAscendingPositionOrderUnderTheNamesTheyShow)
 {
     // Positions 3 and 0 both show presets named "Twin": position 0 is written first.

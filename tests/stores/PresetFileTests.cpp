@@ -102,6 +102,16 @@ TEST_F (PresetFileTest, ExportTakesAFreeNameBuiltFromTheDestination)
     EXPECT_EQ (exportSlot (0, "Hall.preset").getFileName(), "Hall (3).preset");
 }
 
+TEST_F (PresetFileTest, AnIRFoundButUnreadableFailsTheExportAndWritesNothing)
+{
+    const auto irFiles = DiskModel::buildIRIdIndex();
+    ASSERT_TRUE (hall.deleteFile());
+
+    auto destination = exports.getFile().getChildFile ("Big Hall.preset");
+    EXPECT_FALSE (PresetModel::exportPresetFile (presets().copyRecord (0), destination, irFiles));
+    EXPECT_EQ (exports.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
 TEST_F (PresetFileTest, ASlotWithoutIRExportsTheRecordAlone)
 {
     const auto file = exportSlot (5);
@@ -180,6 +190,8 @@ TEST_F (PresetFileTest, FilesThatAreNotCompatibleChangeNothing)
         { "IR data too long",   [] (juce::MemoryBlock& d) { d.append ("12345678", 8); } },
         { "IR header damaged",  [] (juce::MemoryBlock& d) { d[212 + 25] ^= 0x55; } },
         { "a partial IR id",    [] (juce::MemoryBlock& d) { d.setSize (214); } },
+        { "record cut short",   [] (juce::MemoryBlock& d) { d.setSize (20 + 191); } },
+        { "header alone",       [] (juce::MemoryBlock& d) { d.setSize (20); } },
     };
 
     useSecondPedal();
@@ -201,6 +213,28 @@ TEST_F (PresetFileTest, FilesThatAreNotCompatibleChangeNothing)
 
     EXPECT_EQ (bytesOf (second->getSysFile ("PresetA.bin")), bankBefore);
     EXPECT_EQ (presets().importPresetFile (2, exports.getFile().getChildFile ("absent.preset")), PresetImportResult::notCompatible);
+}
+
+TEST_F (PresetFileTest, AnImportThatCannotBeSavedWritesNoIRAndMakesNoFolder)
+{
+    const auto file = exportSlot (0);
+
+    // The pedal has gone (its records zeroed) while its mount folder stays behind; or the
+    // folder is no pedal's, having no "IRFiles".
+    const struct { const char* what; std::function<void()> arrange; } cases[] = {
+        { "pedal gone",     [this] { presets().clearRecords(); } },
+        { "no IRFiles",     [this] { ASSERT_TRUE (second->getIRFolder().deleteRecursively()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        useSecondPedal();
+        c.arrange();
+        const auto before = second->getIRFolder().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true, "*");
+
+        EXPECT_EQ (presets().importPresetFile (4, file), PresetImportResult::writeFailed) << c.what;
+        EXPECT_EQ (second->getIRFolder().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true, "*"), before) << c.what;
+    }
 }
 
 TEST_F (PresetFileTest, AFailedWriteIsNotReportedAsIncompatible)

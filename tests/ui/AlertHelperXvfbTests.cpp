@@ -1,6 +1,8 @@
 // Real windows: run under Xvfb (the CI script does; locally use xvfb-run). Skipped without a display.
 
 #include "core/ConstVar.h"
+#include "core/FileNameRule.h"
+#include "support/AlertText.h"
 #include "support/GallerySheet.h"
 #include "support/MessagePump.h"
 #include "ui/ButtonLookAndFeel.h"
@@ -175,6 +177,36 @@ TEST_F (AlertHelperUnderXvfb, TheDontShowAgainToggleShowsItsTextWholeAtEveryFont
 
             alert->exitModalState (-1);
             pumpPendingMessages();
+        }
+    }
+}
+
+TEST_F (AlertHelperUnderXvfb, TheForbiddenCharactersStayTogetherOnOneLine)
+{
+    const auto list = juce::String ("\\ / : * ? \" < > |");
+
+    for (const auto& language : galleryLanguages)
+    {
+        const ScopedGalleryLanguage scopedLanguage (language);
+
+        for (const auto& size : galleryFontSizes)
+        {
+            const ScopedGalleryFontSize scopedSize (size);
+
+            for (const auto& prefix : { juce::String(), juce::String ("Hall:2.wav\n"), juce::String ("A/B.preset\n") })
+            {
+                ConstVar::getInstance()->getMVAlertWindow (TRANS ("Rename"), prefix + forbiddenFileNameMessage(), { TRANS ("OK") }, nullptr, false);
+                auto* alert = openAlert();
+                ASSERT_NE (alert, nullptr);
+
+                const auto lines = getAlertMessageLines (*alert);
+                const auto where = juce::String (language.suffix) + " " + size.label + " " + prefix.quoted() + ": " + lines.joinIntoString (" | ");
+                EXPECT_TRUE (lines[lines.size() - 1].endsWith (list)) << where;
+                EXPECT_EQ (getAlertMessage (*alert), prefix + forbiddenFileNameMessage()) << where;
+
+                alert->exitModalState (0);
+                pumpPendingMessages();
+            }
         }
     }
 }

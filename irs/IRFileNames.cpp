@@ -1,7 +1,14 @@
 #include "irs/IRFileNames.h"
 
+#include "core/FileNameRule.h"
+
 namespace IRFileNames
 {
+
+bool isRefusedName (const juce::String& baseName)
+{
+    return baseName.startsWithChar ('.') || hasForbiddenFileNameCharacter (baseName);
+}
 
 juce::String cutBaseName (const juce::String& baseName)
 {

@@ -16,6 +16,12 @@ namespace IRFileNames
     /** The longest base name an import gives a new IR (a number suffix may follow). */
     constexpr int maxBaseNameLength = 15;
 
+    /** True when a base name chosen or typed for an IR file cannot be used: it holds one of the
+        characters file names cannot hold, or starts with "." and would make a hidden file, which
+        no listing shows while it still counts toward the pedal's 1024 IRs. The refusal shows
+        forbiddenFileNameMessage(). */
+    bool isRefusedName (const juce::String& baseName);
+
     /** The first 15 characters of a base name (counted in code points). */
     juce::String cutBaseName (const juce::String& baseName);
 

@@ -203,7 +203,7 @@ void planNewIRs (const juce::Array<juce::File>& chosen, IRConflictPrompt prompt,
 
     // Names the pedal's volume cannot hold are refused before anything else.
     for (const auto& file : chosen)
-        if (hasForbiddenFileNameCharacter (file.getFileNameWithoutExtension()))
+        if (IRFileNames::isRefusedName (file.getFileNameWithoutExtension()))
             return completion (forbiddenNameRefusal (file));
 
     for (const auto& file : chosen)
@@ -243,7 +243,7 @@ void planRowImport (const juce::File& chosen, const juce::File& rowFile,
     if (chosen.getFullPathName().isEmpty() || ! chosen.existsAsFile())
         return completion ({});
 
-    if (hasForbiddenFileNameCharacter (chosen.getFileNameWithoutExtension()))
+    if (IRFileNames::isRefusedName (chosen.getFileNameWithoutExtension()))
         return completion (forbiddenNameRefusal (chosen));
 
     const auto makePlan = [chosen, rowFile] (const juce::File& conflict)

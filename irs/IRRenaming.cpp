@@ -43,7 +43,7 @@ namespace
 
 IRRenameResult renameIR (const juce::File& irFile, const juce::String& newName)
 {
-    if (hasForbiddenFileNameCharacter (newName))
+    if (IRFileNames::isRefusedName (newName))
         return IRRenameResult::forbiddenName;
 
     for (const auto& file : DiskModel::listIRFiles())

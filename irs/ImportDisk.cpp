@@ -10,15 +10,40 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace
 {
     const char* const importFailed = "Import failed, please try again!";
     const char* const fileImportFailed = "File import failed.";
     const char* const copyFailed = "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.";
+
+    // No audio file carries a higher rate; a header that claims one is not audio.
+    constexpr double maxSourceSampleRate = 768000.0;
+
+    std::atomic<juce::int64> sampleMemoryLimit { -1 };
+
+    // Every sample buffer of a WAV import is sized through here: a refused allocation throws
+    // std::bad_alloc, which fails the file (the tests refuse them on purpose).
+    void checkSampleMemory (size_t numBytes)
+    {
+        const auto limit = sampleMemoryLimit.load();
+
+        if (limit >= 0 && (juce::int64) numBytes > limit)
+            throw std::bad_alloc();
+    }
+
+    // The frames a WAV file really holds: its header may announce any length, but every frame
+    // comes from the file, so the import's work and memory follow the file's size.
+    juce::int64 getStoredFrames (const juce::AudioFormatReader& reader, juce::int64 fileSize)
+    {
+        const auto frameBytes = juce::jmax ((juce::int64) 1, (juce::int64) reader.numChannels * reader.bitsPerSample / 8);
+        return juce::jlimit ((juce::int64) 0, reader.lengthInSamples, fileSize / frameBytes);
+    }
 
     // Adds the time until it goes out of scope to one step's total, when the job is timed.
     class StepTimer
@@ -50,6 +75,15 @@ namespace
         const std::lock_guard<std::mutex> guard (lock);
         return "Temporary_" + juce::String::toHexString ((int) random.nextInt()) + ".wav";
     }
+
+    // A conversion scratch WAV, removed however its file's import ends.
+    struct ScratchFile
+    {
+        juce::File file;
+
+        ~ScratchFile()      { remove(); }
+        void remove()       { if (file != juce::File()) file.deleteFile(); }
+    };
 
     /** Sample data as stored in a float WAV file, read without a WAV reader. */
     struct RawWav
@@ -101,6 +135,7 @@ namespace
                                                             dataBytes / 4 / channels);
                 wav.channels = channels;
                 wav.frames = juce::jmax (storedFrames, irMinimumFrames);
+                checkSampleMemory ((size_t) wav.frames * (size_t) channels * sizeof (float));
                 wav.samples.assign ((size_t) wav.frames * (size_t) channels, 0.0f);
 
                 const auto toRead = (size_t) storedFrames * (size_t) channels;
@@ -120,12 +155,14 @@ namespace
         }
     }
 
-    // Converts a source that the pedal cannot take as it is into a 48 kHz float scratch WAV.
-    bool convertToScratchWav (juce::AudioFormatReader& reader, const juce::File& scratch, IRImportStepTimes* times)
+    // Converts a source that the pedal cannot take as it is into a 48 kHz float scratch WAV,
+    // from at most the storedFrames that the file holds.
+    bool convertToScratchWav (juce::AudioFormatReader& reader, juce::int64 storedFrames, const juce::File& scratch,
+                              IRImportStepTimes* times)
     {
         const auto channels = (int) juce::jmin (2u, reader.numChannels);
         const auto limit = reader.numChannels == 1 ? 20.0 : 10.0;
-        const auto frames = (int) juce::jmin (reader.lengthInSamples, (juce::int64) (reader.sampleRate * limit));
+        const auto frames = (int) juce::jmin (storedFrames, (juce::int64) (reader.sampleRate * limit));
         const auto outFrames = getResampledLength (frames, reader.sampleRate);
 
         juce::AudioBuffer<float> resampled;
@@ -135,6 +172,7 @@ namespace
 
             {
                 const StepTimer timer (times, &IRImportStepTimes::readSource);
+                checkSampleMemory ((size_t) channels * (size_t) juce::jmax (1, frames) * sizeof (float));
                 source.setSize (channels, juce::jmax (1, frames));
                 source.clear();
 
@@ -143,6 +181,7 @@ namespace
             }
 
             const StepTimer timer (times, &IRImportStepTimes::resample);
+            checkSampleMemory ((size_t) channels * (size_t) juce::jmax (1, outFrames) * sizeof (float));
             resampled.setSize (channels, juce::jmax (1, outFrames));
             resampled.clear();
 
@@ -270,20 +309,24 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         return true;
     };
 
-    progress (-1.0);
-    const auto n = job.sources.size();
-
-    for (int i = 0; i < n; ++i)
+    // One file: true when it is installed and the next may follow.
+    const auto importOne = [&]
     {
-        pair = i;
-        progress ((double) i / (double) n);
-        job.currentSource = juce::File (job.sources[i]);
-        job.currentDestination = juce::File (job.destinations[i]);
-
         const auto sourcePath = job.currentSource.getFullPathName();
 
         if (job.currentSource.getFileExtension().equalsIgnoreCase (".hrir"))
         {
+            // Only a whole IR file reaches the pedal: one cut short would be listed, and played
+            // by the pedal, with silence or garbage where its missing blocks should be.
+            HrirHeader header;
+
+            if (! readHrirHeader (job.currentSource, header) || job.currentSource.getSize() < header.getAnnouncedFileSize())
+            {
+                std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+                fail ({});
+                return false;
+            }
+
             // The copy keeps the source's id, so its preview is the destination's.
             int32_t sourceId = 0;
             DiskModel::readIRId (job.currentSource, sourceId);
@@ -294,7 +337,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             {
                 std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
                 fail ({});
-                return;
+                return false;
             }
 
             juce::MemoryBlock data;
@@ -303,45 +346,43 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             {
                 std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
                 fail ({});
-                return;
+                return false;
             }
 
-            if (! install (data.getData(), data.getSize()))
-                return;
-
-            continue;
+            return install (data.getData(), data.getSize());
         }
 
         // A WAV file: used as it is when the pedal can take it, converted otherwise.
         juce::File rawFile = job.currentSource;
-        juce::File scratch;
+        ScratchFile scratch;
 
         {
             juce::WavAudioFormat format;
             std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (job.currentSource.createInputStream().release(), true));
 
-            if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
+            if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0)
+                 || reader->sampleRate > maxSourceSampleRate)
             {
                 fail ({});
-                return;
+                return false;
             }
 
-            const auto seconds = (double) reader->lengthInSamples / reader->sampleRate;
+            const auto storedFrames = getStoredFrames (*reader, job.currentSource.getSize());
+            const auto seconds = (double) storedFrames / reader->sampleRate;
             const auto usable = reader->sampleRate == 48000.0 && reader->usesFloatingPointData && reader->bitsPerSample == 32
                                  && ((reader->numChannels == 1 && seconds <= 20.0) || (reader->numChannels == 2 && seconds <= 10.0));
 
             if (! usable)
             {
-                scratch = job.scratchFolder.getChildFile (makeScratchName());
+                scratch.file = job.scratchFolder.getChildFile (makeScratchName());
 
-                if (! convertToScratchWav (*reader, scratch, job.stepTimes))
+                if (! convertToScratchWav (*reader, storedFrames, scratch.file, job.stepTimes))
                 {
-                    scratch.deleteFile();
                     fail ({});
-                    return;
+                    return false;
                 }
 
-                rawFile = scratch;
+                rawFile = scratch.file;
             }
         }
 
@@ -351,14 +392,14 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         {
             const StepTimer timer (job.stepTimes, &IRImportStepTimes::rawRead);
             readOk = readRawWav (rawFile, wav);
-            scratch.deleteFile();
+            scratch.remove();
         }
 
         if (! readOk)
         {
             std::printf ("can't open read file %s\n", rawFile.getFullPathName().toRawUTF8());
             fail (TRANS (fileImportFailed));
-            return;
+            return false;
         }
 
         // The IR is encoded in memory and installed from there: nothing is written beside the
@@ -378,7 +419,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             if (! prepared)
             {
                 fail (error);
-                return;
+                return false;
             }
 
             wav = {};
@@ -386,9 +427,39 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             encodePreparedIR (ir, image);
         }
 
-        if (! install (image.getData(), image.getSize()))
+        return install (image.getData(), image.getSize());
+    };
+
+    progress (-1.0);
+    const auto n = job.sources.size();
+
+    for (int i = 0; i < n; ++i)
+    {
+        pair = i;
+        progress ((double) i / (double) n);
+        job.currentSource = juce::File (job.sources[i]);
+        job.currentDestination = juce::File (job.destinations[i]);
+
+        bool installed = false;
+
+        // Memory the machine refuses fails this file by name, like any other failure.
+        try
+        {
+            installed = importOne();
+        }
+        catch (const std::bad_alloc&)
+        {
+            fail ({});
+        }
+
+        if (! installed)
             return;
     }
+}
+
+void ImportDisk::setSampleMemoryLimitForTesting (juce::int64 bytes)
+{
+    sampleMemoryLimit = bytes;
 }
 
 void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)

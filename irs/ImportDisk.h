@@ -103,6 +103,11 @@ public:
         entry from the new file and relinks the presets, then refreshes the IR page and reports. */
     static void finishImport (IRImportJob& job, IRImportClient& irPage);
 
+    /** Simulates a machine that refuses memory: from now on a WAV import's sample buffer larger
+        than this many bytes is refused as an allocation would be. A negative value removes the
+        limit. For tests. */
+    static void setSampleMemoryLimitForTesting (juce::int64 bytes);
+
     //==============================================================================
     void run() override;
     void threadComplete (bool userPressedCancel) override;

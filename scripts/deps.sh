@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config juce-modules-source
+    cmake ninja-build ccache g++ pkg-config juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig-dev libcurl4-openssl-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev
@@ -28,10 +28,14 @@ apt_get() {
     local deadline=$((SECONDS + 600)) log
     log=$(mktemp)
     while true; do
-        if $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" 2> >(tee "$log" >&2); then
+        # The error output goes to the file first and is read only once apt-get has ended: a
+        # pipe through tee could still be writing when the lock check reads it.
+        if $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" 2>"$log"; then
+            cat "$log" >&2
             rm -f "$log"
             return 0
         fi
+        cat "$log" >&2
         if ! grep -qi "lock" "$log" || [ $SECONDS -ge $deadline ]; then
             rm -f "$log"
             return 1

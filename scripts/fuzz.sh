@@ -30,9 +30,11 @@ run_target() {
     mkdir -p "$work"
     # The target's own options: its line "// libFuzzer: ..." (such as -max_len).
     read -r -a options <<< "$(sed -n 's|^// libFuzzer: ||p' "tests/fuzz/$target.cpp")"
-    echo "== $target: $seconds s ${options[*]}"
+    # And the limits every input must keep: "// libFuzzer limits: ..." (such as -rss_limit_mb).
+    read -r -a limits <<< "$(sed -n 's|^// libFuzzer limits: ||p' "tests/fuzz/$target.cpp")"
+    echo "== $target: $seconds s ${options[*]} ${limits[*]}"
     "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -detect_leaks=0 -timeout=20 -rss_limit_mb=2048 \
-        "${options[@]}" -print_final_stats=1 -artifact_prefix="build/fuzz/tests/fuzz/crash-$target-" \
+        "${options[@]}" "${limits[@]}" -print_final_stats=1 -artifact_prefix="build/fuzz/tests/fuzz/crash-$target-" \
         "$work" "tests/fuzz/corpus/$target" > "build/fuzz/tests/fuzz/$target.log" 2>&1
 }
 

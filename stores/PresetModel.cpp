@@ -57,14 +57,16 @@ namespace
         return true;
     }
 
-    // The names of every IR file on the volume, whatever the IR list shows at the moment
-    // (a search narrows the list).
+    // The names of every IR file on the volume, whatever the IR list shows at the moment (a
+    // search narrows the list), as a record stores them: one byte per character, read back as
+    // printable ASCII. A record is compared with what it can hold, so "Café" still names Café.hrir.
     std::set<juce::String> namesOfIRsOnVolume()
     {
         std::set<juce::String> names;
 
         for (const auto& file : DiskModel::listIRFiles())
-            names.insert (file.getFileNameWithoutExtension());
+            if (const auto stored = PresetRecord::asStored (file.getFileNameWithoutExtension()); stored.isNotEmpty())
+                names.insert (stored);
 
         return names;
     }

@@ -23,6 +23,13 @@ void PresetRecord::writeNameField (uint8_t* field, const juce::String& text)
         field[i] = (uint8_t) (p.getAndAdvance() & 0xff);
 }
 
+juce::String PresetRecord::asStored (const juce::String& text)
+{
+    uint8_t field[nameBytes];
+    writeNameField (field, text);
+    return readNameField (field);
+}
+
 int32_t PresetRecord::getIRId() const
 {
     return (int32_t) juce::ByteOrder::littleEndianInt (irIdentity);

@@ -34,6 +34,11 @@ struct PresetRecord
         its code point. A name of 32 characters has no terminator. */
     static void writeNameField (uint8_t* field, const juce::String& text);
 
+    /** The text a name field reads back after text was written into it: what a record stores
+        of an IR name, in the form the record's names are compared in. "Café" reads back as
+        "Caf", a 40-character name as its first 32 characters. */
+    static juce::String asStored (const juce::String& text);
+
     /** The preset's name as text. */
     juce::String getNameText() const            { return readNameField (name); }
 

@@ -165,7 +165,7 @@ public:
         if (auto* warning = userInput::waitForAlert())
         {
             ASSERT_TRUE (userInput::pressAlertButton (*warning, "OK"));
-            ASSERT_TRUE (pumpMessagesUntil ([] { return userInput::findAlert() == nullptr; }));
+            ASSERT_TRUE (userInput::waitUntilNothingModal());
         }
     }
 

@@ -41,7 +41,7 @@ TEST_F (ShellEndToEnd, PlugInLoadUnplugReplugAndQuit)
     ASSERT_NE (toggle, nullptr);
     userInput::click (*toggle);
     ASSERT_TRUE (userInput::pressAlertButton (*warning, "OK"));
-    ASSERT_TRUE (pumpMessagesUntil ([] { return userInput::findAlert() == nullptr; }));
+    ASSERT_TRUE (userInput::waitUntilNothingModal());
     EXPECT_EQ (createAppProperties()->getUserSettings()->getIntValue (SETTINGS_KEY_DISK_TIPS), 1);
 
     // Unplugged: the waiting screen, the stores emptied.

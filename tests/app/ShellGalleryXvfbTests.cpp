@@ -173,7 +173,7 @@ protected:
         ASSERT_NE (warning, nullptr);
         keep ("\"Warning\" after the load", snapshotWith (*warning));
         ASSERT_TRUE (userInput::pressAlertButton (*warning, TRANS ("OK")));
-        ASSERT_TRUE (pumpMessagesUntil ([] { return userInput::findAlert() == nullptr; }));
+        ASSERT_TRUE (userInput::waitUntilNothingModal());
 
         keepPages ("970 x 700");
         resizeTo (1280, 800);

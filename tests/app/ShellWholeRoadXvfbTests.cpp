@@ -62,7 +62,7 @@ protected:
         auto* warning = userInput::waitForAlert();
         ASSERT_NE (warning, nullptr);
         ASSERT_TRUE (userInput::pressAlertButton (*warning, "OK"));
-        ASSERT_TRUE (pumpMessagesUntil ([] { return userInput::findAlert() == nullptr; }));
+        ASSERT_TRUE (userInput::waitUntilNothingModal());
     }
 
     /** Pulls the cable, waits for the waiting screen, puts it back: the ports reopen. */
@@ -427,9 +427,9 @@ TEST_F (ShellUpdateCheckRoadTest, EachLoadChecksOnceAndTheMarksShowWhatIsNewer)
 
 TEST_F (ShellUpdateCheckRoadTest, TheMainComponentGoesWhileItsCheckWaits)
 {
-    auto silent = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})");
-    silent.silent = true;
-    server.setReply (versionPath(), silent);
+    auto stalled = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})");
+    stalled.stalls = true;
+    server.setReply (versionPath(), stalled);
 
     connectAndLoad();
     ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1 && server.getNumOpenConnections() == 1; }));

@@ -74,8 +74,10 @@ TEST (Layering, EveryFolderIncludesOnlyTheFoldersBelowIt)
             ++includesRead;
 
             if (include.included != folder)
+            {
                 EXPECT_TRUE (allowed.count (include.included) > 0)
                     << include.file << " includes " << include.included << "/, which " << folder << "/ may not include";
+            }
         }
     }
 

@@ -241,6 +241,8 @@ namespace
 
         const auto stereo = PedalVolume::makeIRImage (2, 0.3, 31);
         writeSeed ("fuzz_ir_import", "hrir-stereo-stage-0", prefix (1, head (stereo, hrirHeaderBytes + 2 * 4160)));
+        // The same bytes padded by the target to the size the header announces: a whole IR file.
+        writeSeed ("fuzz_ir_import", "hrir-stereo-padded-whole", prefix (3, head (stereo, hrirHeaderBytes + 2 * 4160)));
     }
     //==============================================================================
     // The SysEx seeds: steps of messages as the pedal's input delivers them (fuzz_sysex.cpp).

@@ -1,10 +1,15 @@
 // The IR import worker on one chosen file that may hold anything: a WAV file (converted to a
 // ".hrir" file) or a ready ".hrir" file (copied as it is), onto a pedal volume with a bank and
-// two IRs. Whatever the file holds: an installed IR decodes and is listed, a failure names the
-// file and installs nothing, no scratch file is left behind, and the bank still loads back.
+// two IRs. Whatever the file holds: an installed IR decodes and is listed, a ready IR file is
+// copied only when it is whole (at least as long as its header announces), a failure names the
+// file and installs nothing, no scratch file is left behind, and the bank still loads back. Its
+// header may announce anything: the work and memory of an input follow its real size.
 //
-// Input: one byte whose bit 0 says ".hrir" (set) or ".wav", then the file's bytes.
+// Input: one byte whose bit 0 says ".hrir" (set) or ".wav" and whose bit 1 asks for a ".hrir"
+// file to be padded with zeros to the size its header announces (a whole IR file is far longer
+// than an input, so this is how the copy is reached), then the file's bytes.
 // libFuzzer: -max_len=65536
+// libFuzzer limits: -rss_limit_mb=512 -malloc_limit_mb=512 -timeout=60
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LoadedVolume.h"
 
@@ -29,7 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     scratchFolder.createDirectory();
 
     const auto source = sourceFolder.getChildFile (isHrir ? "Chosen.hrir" : "Chosen.wav");
-    fuzz::writeInput (source, data + 1, size - 1);
+    juce::MemoryBlock bytes (data + 1, size - 1);
+    HrirHeader announced;
+    const auto hasHeader = bytes.getSize() >= (size_t) hrirHeaderBytes;
+
+    if (hasHeader)
+        announced = HrirHeader::fromStoredBytes (bytes.getData());
+
+    // Never beyond the largest IR the stage storage holds.
+    const auto largestIR = hrirHeaderBytes + 2 * (hrirFixedStageBytesPerChannel + hrirTailPartitionBytes * hrirMaxTailPartitionsStereo);
+
+    if (isHrir && (data[0] & 2) != 0 && hasHeader && announced.getAnnouncedFileSize() <= largestIR
+         && announced.getAnnouncedFileSize() > (juce::int64) bytes.getSize())
+        bytes.setSize ((size_t) announced.getAnnouncedFileSize(), true);
+
+    fuzz::writeInput (source, static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
 
     IRImportJob job;
     job.scratchFolder = scratchFolder;
@@ -58,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         {
             juce::MemoryBlock copied;
             destination.loadFileAsData (copied);
-            fuzz::check (copied.getSize() == size - 1 && std::memcmp (copied.getData(), data + 1, size - 1) == 0,
-                         "a ready IR file is copied as it is");
+            fuzz::check (copied == bytes, "a ready IR file is copied as it is");
+            fuzz::check ((juce::int64) copied.getSize() >= header.getAnnouncedFileSize(), "only a whole ready IR file is copied");
         }
         else
         {

@@ -22,6 +22,17 @@ juce::File writeDecayWav (const juce::File& file, int seed)
     return file;
 }
 
+juce::File IRActionsTest::addIRUsedByPreset (const juce::String& name, int slot, int seed)
+{
+    const auto irFile = volume->addIR (name, 2, 0.3, seed);
+    listVolumeIRs();
+    PresetRecord records[200] = {};
+    records[slot] = PedalVolume::makeRecord ("Uses" + name, irFile);
+    volume->writeBank (records, false);
+    EXPECT_TRUE (presets().loadPresetFiles());
+    return irFile;
+}
+
 juce::File IRActionsTest::userWav (const juce::String& fileName, int seed) const
 {
     return writeDecayWav (user.getFile().getChildFile (fileName), seed);

@@ -26,6 +26,10 @@ protected:
         presets().loadPresetFiles();   // an empty pedal: saves allowed
     }
 
+    /** An IR on the volume (stereo, 0.3 s) that the preset in one slot uses, with the IR list
+        and the bank read back as a load of the pedal's data reads them. */
+    juce::File addIRUsedByPreset (const juce::String& name, int slot, int seed = 1);
+
     /** A WAV file of the user's: a short decaying noise burst, 48 kHz float. */
     juce::File userWav (const juce::String& fileName, int seed = 1) const;
 

@@ -106,6 +106,8 @@ TEST_F (IRActionsGallery, AlertsPromptsDialogsAndProgressWindows)
         snapshotModal (sheet, "characters");
         IRActionAlerts::show (TRANS ("Import IR"), "Hall:2.wav\n" + forbiddenFileNameMessage());
         snapshotModal (sheet, "forbidden characters");
+        IRActionAlerts::show (TRANS ("Import IR"), ".dot.wav\n" + forbiddenFileNameMessage());
+        snapshotModal (sheet, "hidden name");
         IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::nameTaken));
         snapshotModal (sheet, "rename clash");
         IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::moveFailed));

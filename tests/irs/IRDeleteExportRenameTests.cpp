@@ -182,6 +182,7 @@ TEST_F (IRFileChangesTest, RenameChecksEveryIROnTheVolumeIgnoringCase)
         { "onto another, case",    irs[0], "b",    IRRenameResult::nameTaken },
         { "slash",                 irs[0], "B/2",  IRRenameResult::forbiddenName },
         { "colon",                 irs[0], "B:2",  IRRenameResult::forbiddenName },
+        { "leading dot",           irs[0], ".x",   IRRenameResult::forbiddenName },   // hidden from every listing
     };
 
     for (const auto& c : cases)

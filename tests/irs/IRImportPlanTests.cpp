@@ -1,5 +1,9 @@
 #include "IRActionsFixture.h"
 
+#include "stores/DeviceFiles.h"
+
+#include <cstring>
+
 using Outcome = IRImportPlanResult::Outcome;
 
 namespace
@@ -59,6 +63,9 @@ TEST_F (IRImportPlanTest, NamesAreCheckedBeforeAnythingHappens)
         { "delete",  juce::String ("Odd") + juce::String::charToString (0x7f), Outcome::ready, {} },
         { "colon",   "Hall: Big", Outcome::refused,
           "Hall: Big.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |" },
+        // A hidden file: no listing shows it, yet it counts toward the 1024.
+        { "dot",     ".dot", Outcome::refused,
+          ".dot.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |" },
     };
 
     for (const auto& c : cases)
@@ -87,6 +94,9 @@ TEST_F (IRImportPlanTest, NamesAreCheckedBeforeAnythingHappens)
     const auto refused = planRow (userWav ("A|B.wav"), row);
     EXPECT_EQ (refused.outcome, Outcome::refused);
     EXPECT_EQ (refused.message, "A|B.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |");
+    const auto hidden = planRow (userIR (".x.hrir", 3), row);
+    EXPECT_EQ (hidden.outcome, Outcome::refused);
+    EXPECT_EQ (hidden.message, ".x.hrir\nFile name cannot contain any of these characters: \\ / : * ? \" < > |");
 }
 
 TEST_F (IRImportPlanTest, DestinationsAreCutAndNumberedIgnoringCase)
@@ -194,12 +204,7 @@ TEST_F (IRImportPlanTest, AnOKWaitsForItsAnswer)
 
 TEST_F (IRImportPlanTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
 {
-    const auto room = volume->addIR ("Room", 2, 0.3, 1);
-    listVolumeIRs();
-    PresetRecord records[200] = {};
-    records[5] = PedalVolume::makeRecord ("UsesRoom", room);
-    volume->writeBank (records, false);
-    ASSERT_TRUE (presets().loadPresetFiles());
+    const auto room = addIRUsedByPreset ("Room", 5);
     const auto roomBytes = bytesOf (room);
 
     answer (true);
@@ -224,6 +229,35 @@ TEST_F (IRImportPlanTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
     ASSERT_EQ (disk().irList.size(), 2);
 }
 
+TEST_F (IRImportPlanTest, AReplacedIRStaysWhenItsSuccessorCannotBeWritten)
+{
+    const auto room = addIRUsedByPreset ("Room", 5);
+    const auto roomBytes = bytesOf (room);
+
+    // "Import IR" with a file that holds Room's IR under another name; the conflict is accepted.
+    answer (true);
+    const auto plan = planNew ({ userCopyOf (room, "Hall.hrir") });
+    ASSERT_EQ (plan.outcome, Outcome::ready);
+    EXPECT_EQ (plan.plan.replaced[0], juce::StringArray ({ room.getFullPathName() }));
+
+    // The pedal stops taking writes partway through the new file.
+    DeviceFiles::setWriteLimitForTesting (5000);
+    const auto job = runImport (plan);
+    DeviceFiles::setWriteLimitForTesting (-1);
+
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (job.failedName, "Hall.hrir");
+    EXPECT_EQ (job.message, "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.");
+    EXPECT_EQ (volumeNames(), juce::StringArray ({ "Room.hrir" }));
+    EXPECT_EQ (bytesOf (room), roomBytes);
+    ASSERT_EQ (disk().irList.size(), 1);
+    EXPECT_EQ (disk().irList[0].path, room.getFullPathName());
+
+    listVolumeIRs();
+    ASSERT_TRUE (presets().loadPresetFiles());
+    EXPECT_EQ (presets().records[5].getIRNameText(), "Room");
+}
+
 TEST_F (IRImportPlanTest, AnIRChosenFromTheVolumeItselfIsReplacedByItself)
 {
     const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
@@ -245,14 +279,19 @@ TEST_F (IRImportPlanTest, AnIRChosenFromTheVolumeItselfIsReplacedByItself)
 
 TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
 {
-    struct Case { const char* name; bool wav; bool sameIdAsRow; juce::StringArray expectedNames; const char* rowName; };
+    const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9");
+
+    struct Case { const char* name; bool wav; bool sameIdAsRow; juce::String chosenName; juce::StringArray expectedNames;
+                  juce::String rowName; };
     const Case cases[] = {
         // A WAV named like the row's IR is numbered while the old IR still counts.
-        { "wav",       true,  false, { "Hall (1).hrir", "Plate.hrir" }, "Hall (1)" },
+        { "wav",       true,  false, "Hall", { "Hall (1).hrir", "Plate.hrir" }, "Hall (1)" },
         // Another ready Hall.hrir takes the freed name.
-        { "other IR",  false, false, { "Hall.hrir", "Plate.hrir" },     "Hall" },
+        { "other IR",  false, false, "Hall", { "Hall.hrir", "Plate.hrir" },     "Hall" },
         // The row's own IR: the prompt names the row's own file.
-        { "own IR",    false, true,  { "Hall.hrir", "Plate.hrir" },     "Hall" },
+        { "own IR",    false, true,  "Hall", { "Hall.hrir", "Plate.hrir" },     "Hall" },
+        // The row's own IR under a name a preset stores only in part: its presets stay linked.
+        { "accented",  false, true,  cafe,   { cafe + ".hrir", "Plate.hrir" },  cafe },
     };
 
     for (const auto& c : cases)
@@ -260,13 +299,13 @@ TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
         for (const auto& file : volume->getIRFolder().findChildFiles (juce::File::findFiles, false, "*"))
             file.deleteFile();
 
-        const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
+        const auto hall = addIRUsedByPreset ("Hall", 4);
         volume->addIR ("Plate", 2, 0.3, 2);
         listVolumeIRs();
         prompted.clear();
 
-        const auto chosen = c.wav ? userWav ("Hall.wav")
-                                  : (c.sameIdAsRow ? userCopyOf (hall, "Hall.hrir") : userIR ("Hall.hrir", 7));
+        const auto chosen = c.wav ? userWav (c.chosenName + ".wav")
+                                  : (c.sameIdAsRow ? userCopyOf (hall, c.chosenName + ".hrir") : userIR (c.chosenName + ".hrir", 7));
         const auto expectedBytes = bytesOf (chosen);
 
         if (c.sameIdAsRow)
@@ -286,19 +325,30 @@ TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
 
         if (! c.wav)
         {
-            EXPECT_EQ (bytesOf (onVolume ("Hall.hrir")), expectedBytes) << c.name;
+            EXPECT_EQ (bytesOf (onVolume (c.chosenName + ".hrir")), expectedBytes) << c.name;
+        }
+
+        // The presets of the row's IR follow it when it is the same IR, and read back after a
+        // load exactly as the import left them; a WAV makes a new IR and leaves them without one.
+        // (Another IR that takes the row's name keeps them on that name until the next load
+        // finds them by id: the relink goes by name.)
+        if (c.sameIdAsRow || c.wav)
+        {
+            const auto linked = presets().records[4];
+            listVolumeIRs();
+            ASSERT_TRUE (presets().loadPresetFiles());
+            const auto& reloaded = presets().records[4];
+            EXPECT_EQ (reloaded.getIRNameText(), c.sameIdAsRow ? PresetRecord::asStored (c.rowName)
+                                                                : juce::String (PresetRecord::missingIRName)) << c.name;
+            EXPECT_EQ (reloaded.getIRId(), c.sameIdAsRow ? PedalVolume::readId (onVolume (c.chosenName + ".hrir")) : 0) << c.name;
+            EXPECT_EQ (std::memcmp (linked.irName, reloaded.irName, sizeof (linked.irName)), 0) << c.name;
         }
     }
 }
 
 TEST_F (IRImportPlanTest, AFailedRowImportLeavesTheRowAsItWas)
 {
-    const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
-    listVolumeIRs();
-    PresetRecord records[200] = {};
-    records[0] = PedalVolume::makeRecord ("UsesHall", hall);
-    volume->writeBank (records, false);
-    ASSERT_TRUE (presets().loadPresetFiles());
+    const auto hall = addIRUsedByPreset ("Hall", 0);
     const auto before = bytesOf (hall);
 
     const auto plan = planRow (userFile ("Hall.wav", "not audio"), hall);

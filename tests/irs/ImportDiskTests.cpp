@@ -40,6 +40,42 @@ namespace
         return file;
     }
 
+    // A WAV file written byte by byte, so that its header may claim what the file does not hold:
+    // a plain 44-byte header (format 1 PCM or 3 float) and then the given sample bytes.
+    juce::File writeWavBytes (const juce::File& file, int format, int channels, juce::uint32 rate, int bits,
+                              juce::uint32 claimedDataBytes, const juce::MemoryBlock& samples)
+    {
+        juce::MemoryOutputStream out;
+        const auto blockAlign = channels * bits / 8;
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + samples.getSize()));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort ((short) format);
+        out.writeShort ((short) channels);
+        out.writeInt ((int) rate);
+        out.writeInt ((int) (rate * (juce::uint32) blockAlign));
+        out.writeShort ((short) blockAlign);
+        out.writeShort ((short) bits);
+        out.write ("data", 4);
+        out.writeInt ((int) claimedDataBytes);
+        out << samples;
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+
+    // Decaying noise as 16-bit samples, for hand-made WAV files.
+    juce::MemoryBlock noise16 (int frames)
+    {
+        juce::MemoryOutputStream out;
+        juce::Random random (7);
+
+        for (int i = 0; i < frames; ++i)
+            out.writeShort ((short) (12000.0f * std::exp (-4.0f * (float) i / (float) frames) * (random.nextFloat() * 2.0f - 1.0f)));
+
+        return out.getMemoryBlock();
+    }
+
     HrirHeader headerOf (const juce::File& file)
     {
         HrirHeader header;
@@ -199,6 +235,124 @@ TEST_F (ImportDiskTest, ADataChunkLongerThanTheFileIsReadAsFarAsItGoes)
     ImportDisk::importFiles (job);
     EXPECT_TRUE (job.ok);
     EXPECT_EQ (headerOf (installed ("Cut")).tailPartitions, 3);   // padded to 66536 frames, 100 trimmed
+}
+
+TEST_F (ImportDiskTest, TheWorkOfAWavFollowsWhatTheFileHoldsNotItsHeader)
+{
+    const juce::uint32 claimsFourGiB = 0xfffffff0u;
+
+    struct Case { const char* name; int format; int channels; juce::uint32 rate; int bits; juce::uint32 claimed;
+                  juce::MemoryBlock samples; bool ok; int tailPartitions; };
+    const Case cases[] = {
+        // 95 bytes: 8-bit mono at 5 MHz announcing 256 MiB. No audio file has such a rate.
+        { "FiveMegahertz", 1, 1, 5000000, 8, 256u << 20, juce::MemoryBlock (51, true), false, 0 },
+        // 109 bytes: float stereo at 100 MHz announcing 4 GiB, gigabytes of buffers if believed.
+        { "HundredMegahertz", 3, 2, 100000000, 32, claimsFourGiB, juce::MemoryBlock (65, true), false, 0 },
+        // The highest rate an audio file carries is converted like any other.
+        { "Highest", 1, 1, 768000, 16, 2 * 38400, noise16 (38400), true, 3 },
+        // 2 KB of 48 kHz sound announcing 4 GiB: a short IR, not 20 s of silence.
+        { "ClaimsFourGiB", 1, 1, 48000, 16, claimsFourGiB, noise16 (1000), true, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        job = {};
+        job.scratchFolder = scratch.getFile();
+        add (writeWavBytes (sources.getFile().getChildFile (juce::String (c.name) + ".wav"),
+                            c.format, c.channels, c.rate, c.bits, c.claimed, c.samples));
+
+        ImportDisk::importFiles (job);
+        EXPECT_EQ (job.ok, c.ok) << c.name << " " << job.message;
+
+        if (c.ok)
+        {
+            EXPECT_EQ (headerOf (installed (c.name)).tailPartitions, c.tailPartitions) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (job.failedName, juce::String (c.name) + ".wav");
+            EXPECT_EQ (job.message, "Import failed, please try again!") << c.name;
+            EXPECT_FALSE (installed (c.name).exists()) << c.name;
+        }
+    }
+
+    EXPECT_TRUE (scratch.getFile().findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+}
+
+TEST_F (ImportDiskTest, MemoryTheMachineRefusesFailsTheFileByName)
+{
+    const auto ready = sources.getFile().getChildFile ("One.hrir");
+    const auto image = PedalVolume::makeIRImage (1, 0.5, 5);
+    ready.replaceWithData (image.getData(), image.getSize());
+    add (ready);
+    add (writeWav (sources.getFile().getChildFile ("Two.wav"), 44100, 1, 1.0, 16));
+    add (writeWav (sources.getFile().getChildFile ("Three.wav"), 48000, 1, 1.0, 32));
+
+    struct Limit
+    {
+        Limit()     { ImportDisk::setSampleMemoryLimitForTesting (1000); }
+        ~Limit()    { ImportDisk::setSampleMemoryLimitForTesting (-1); }
+    };
+
+    {
+        const Limit limit;
+        ImportDisk::importFiles (job);
+    }
+
+    EXPECT_FALSE (job.ok);
+    EXPECT_EQ (job.failedName, "Two.wav");
+    EXPECT_EQ (job.message, "Import failed, please try again!");
+    EXPECT_TRUE (installed ("One").existsAsFile());
+    EXPECT_FALSE (installed ("Two").exists());
+    EXPECT_FALSE (installed ("Three").exists());
+    EXPECT_EQ (disk().irList.size(), 1);
+    EXPECT_TRUE (scratch.getFile().findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+}
+
+TEST_F (ImportDiskTest, OnlyAWholeReadyIRFileReachesThePedal)
+{
+    const auto whole = PedalVolume::makeIRImage (2, 1.7, 5).getSize();
+
+    struct Case { const char* name; size_t bytes; bool ok; };
+    const Case cases[] = {
+        { "Cut",          300,         false },   // a 1.7 s IR cut to its header and a little more
+        { "OneByteShort", whole - 1,   false },
+        { "Whole",        whole,       true },
+        { "Longer",       whole + 16,  true },    // copied as it is, trailing bytes and all
+    };
+
+    int seed = 10;
+
+    for (const auto& c : cases)
+    {
+        job = {};
+        job.scratchFolder = scratch.getFile();
+        const auto image = PedalVolume::makeIRImage (2, 1.7, ++seed);   // each its own IR id
+        const auto ready = sources.getFile().getChildFile (juce::String (c.name) + ".hrir");
+        juce::MemoryBlock bytes (c.bytes, true);
+        bytes.copyFrom (image.getData(), 0, juce::jmin (c.bytes, whole));
+        ready.replaceWithData (bytes.getData(), bytes.getSize());
+        add (ready);
+
+        ImportDisk::importFiles (job);
+        EXPECT_EQ (job.ok, c.ok) << c.name;
+
+        juce::MemoryBlock copied;
+        installed (c.name).loadFileAsData (copied);
+
+        if (c.ok)
+        {
+            EXPECT_EQ (copied, bytes) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (job.failedName, juce::String (c.name) + ".hrir");
+            EXPECT_EQ (job.message, "Import failed, please try again!") << c.name;
+            EXPECT_FALSE (installed (c.name).exists()) << c.name;
+        }
+    }
+
+    EXPECT_EQ (disk().irList.size(), 2);
 }
 
 TEST_F (ImportDiskTest, ReadyHrirFilesAreCopiedUnchangedAndPresetsRelinked)

@@ -115,8 +115,12 @@ protected:
         ASSERT_EQ (page->getNumRows(), list.size());
 
         for (int i = 0; i < list.size(); ++i)
+        {
             if (auto* c = cell (i))
+            {
                 EXPECT_EQ (c->playCell.name, list.getReference (i).name) << i;
+            }
+        }
 
         for (int i = 0; i < page->listBox.getNumSelectedRows(); ++i)
             EXPECT_LT (page->listBox.getSelectedRow (i), list.size());

@@ -311,6 +311,6 @@ TEST_F (MVDiskViewTest, ImportAndExportWithoutTheVolumeShowOneAlert)
         ASSERT_NE (alert, nullptr) << button->getButtonText();
         EXPECT_EQ (userInput::getAlertTitle (*alert), "Operation failed");
         EXPECT_TRUE (userInput::pressAlertButton (*alert, "OK"));
-        ASSERT_TRUE (pumpMessagesUntil ([] { return userInput::findAlert() == nullptr; }));
+        ASSERT_TRUE (userInput::waitUntilNothingModal());
     }
 }

@@ -94,9 +94,9 @@ TEST_F (CheckUpdateTest, CancelOpensNothingAndAFailedCheckShowsNothing)
 
 TEST_F (CheckUpdateTest, ASecondClickWhileACheckRunsIsIgnoredAndThePageGoesAtOnce)
 {
-    auto silent = LocalHttpServer::Reply::text ("");
-    silent.silent = true;
-    server.setReply (versionPath(), silent);
+    auto stalled = LocalHttpServer::Reply::text ("");
+    stalled.stalls = true;
+    server.setReply (versionPath(), stalled);
 
     {
         MVSoftwareView page;

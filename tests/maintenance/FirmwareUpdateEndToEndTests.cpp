@@ -193,7 +193,9 @@ TEST (FirmwareUpdateEndToEnd, Faults)
         EXPECT_EQ (receivedSections (r.firmware) == nonEmptySections (builder), c.whole) << c.name;
 
         if (c.ticks == 4 && r.firmware.silentAfter.load() < 0)
+        {
             EXPECT_EQ (r.firmware.messagesReceived.load(), 4) << c.name;   // four starts
+        }
     }
 }
 

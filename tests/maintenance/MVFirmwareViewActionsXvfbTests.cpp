@@ -58,7 +58,8 @@ TEST_F (MVFirmwareViewActionsTest, SaveBackupThenLoadBackupPutsEveryFileBackAndQ
     alert = waitForAlert();
     EXPECT_EQ (alert.message, "Save the backup successfully.");
     EXPECT_EQ (page->backupTimeText, DeviceBackup::formatBackupDate (juce::Time::getCurrentTime()));
-    EXPECT_TRUE (page->backupTimeText.matchesWildcard ("????/??/??", false));
+    // The pattern in pieces: a question mark pair before a slash reads as a trigraph.
+    EXPECT_TRUE (page->backupTimeText.matchesWildcard ("????" "/??" "/??", false));
     EXPECT_TRUE (page->loadBackupButton->isEnabled());
     EXPECT_TRUE (page->firmwareFileChooser.getCurrentFileText().isEmpty()) << "the chooser is cleared";
     press (alert, "OK");

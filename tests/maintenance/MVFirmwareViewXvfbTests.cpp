@@ -75,7 +75,7 @@ namespace
             EXPECT_EQ (userInput::getAlertTitle (*alert), title);
             EXPECT_EQ (getAlertMessage (*alert), message);
             EXPECT_TRUE (userInput::pressAlertButton (*alert, "OK"));
-            pumpMessagesUntil ([] { return userInput::findAlert() == nullptr; });
+            userInput::waitUntilNothingModal();
         }
 
         void expectNoAlert()

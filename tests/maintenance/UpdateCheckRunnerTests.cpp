@@ -209,9 +209,9 @@ TEST_F (UpdateCheckRunnerTest, ParametersAreAddedInOrderAndEscaped)
 
 TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedWhileItsCheckWaitsReturnsAtOnceWithoutCallingTheListener)
 {
-    auto silent = LocalHttpServer::Reply::text ("");
-    silent.silent = true;
-    server.setReply (apiPath, silent);
+    auto stalled = LocalHttpServer::Reply::text ("");
+    stalled.stalls = true;
+    server.setReply (apiPath, stalled);
 
     RecordingListener listener;
     {
@@ -254,9 +254,9 @@ TEST_F (UpdateCheckRunnerTest, TheRunnerDeletesFinishedChecks)
 
 TEST_F (UpdateCheckRunnerTest, ACancelledFetchEndsAtOnce)
 {
-    auto silent = LocalHttpServer::Reply::text ("");
-    silent.silent = true;
-    server.setReply (apiPath, silent);
+    auto stalled = LocalHttpServer::Reply::text ("");
+    stalled.stalls = true;
+    server.setReply (apiPath, stalled);
 
     FetchCanceller canceller;
     std::atomic<bool> done { false };

@@ -166,9 +166,6 @@ protected:
 
         const auto text = userInput::getAlertTitle (*alert) + " / " + getAlertMessage (*alert);
         userInput::pressAlertButton (*alert, buttonText);
-
-        pumpMessagesUntil ([alert] { return juce::Component::getCurrentlyModalComponent() != alert; });
-        pumpPendingMessages();
         return text;
     }
 

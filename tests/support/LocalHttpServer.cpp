@@ -233,11 +233,23 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
 
     const auto reply = findReply (request.path);
 
-    if (reply.silent)
+    if (reply.stalls)
     {
+        // A reply that never comes, on a connection that stays alive: JUCE turns the program's
+        // connection time-out into curl's "slower than 100 bytes a second" abort, so a server
+        // that sent nothing would see the client give up after a second (or less, on a loaded
+        // machine) and tests would depend on the machine's pace. A status line, then blank
+        // padding well above that rate, until the client goes or the server stops.
+        const juce::String head ("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+        const std::string padding (64, ' ');
+
+        if (! sendAll (*socket, head.toRawUTF8(), head.getNumBytesAsUTF8()))
+            return;
+
         while (! stopping && socket->waitUntilReady (true, 50) == 0)
-        {
-        }
+            if (! sendAll (*socket, padding.data(), padding.size()))
+                return;
+
         return;
     }
 

@@ -15,7 +15,8 @@
     Each path answers with a canned reply (the default reply for paths without one); every
     request is recorded with its path and its decoded query. A reply can come with or without a
     Content-Length, in small pieces with pauses between them (trickled), cut off after some bytes
-    of its body, or never (silent: the connection stays open until the server stops).
+    of its body, or never (stalls: the connection stays open until the client or the server
+    ends it).
 
     Constructing a server also keeps curl's proxies away from 127.0.0.1 for the whole process.
 */
@@ -48,8 +49,10 @@ public:
             still announces the whole body). */
         juce::int64 cutAfterBytes = -1;
 
-        /** Reads the request and then sends nothing until the server stops. */
-        bool silent = false;
+        /** Reads the request and never answers it: after the status line only blank padding
+            trickles (fast enough that curl's low-speed abort never ends the connection), until
+            the client goes or the server stops. */
+        bool stalls = false;
 
         /** Keeps sending the body's bytes over and over, never ending (with trickling, a reply
             that goes on past any time limit); no Content-Length. */

@@ -38,21 +38,63 @@ namespace
                                      juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     }
 
-    // A window manager makes a clicked window the active one. Xvfb has none, and JUCE's pop-up
-    // menus close at once while no window of the process is active.
-    void activate (juce::Component& c)
+    bool holdsFocus (juce::ComponentPeer& peer)
     {
-        if (juce::Process::isForegroundProcess())
+        return peer.isFocused() && juce::Process::isForegroundProcess();
+    }
+
+    // A window manager gives the X focus to a clicked window. Xvfb has none, and JUCE's pop-up
+    // menus close themselves while no window of the process holds the focus. JUCE's own "active
+    // application" flag is no proof: it stays set when a focused alert's window goes and X hands
+    // the focus to the root window. So the window is given the focus, and the input waits until
+    // X says it has it.
+    void focusWindowOf (juce::Component& c)
+    {
+        juce::Component::SafePointer<juce::Component> safe (&c);
+        auto* peer = c.getPeer();
+
+        // A menu takes no focus; a window under a modal alert hands it straight to the alert.
+        if (peer == nullptr || (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0
+            || c.isCurrentlyBlockedByAnotherModalComponent() || holdsFocus (*peer))
             return;
 
-        peerOf (c).grabFocus();
-        pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
+        pumpMessagesUntil ([&]
+        {
+            auto* p = safe != nullptr ? safe->getPeer() : nullptr;
+
+            if (p == nullptr)
+                return true;
+
+            // X refuses the focus to a window that is not mapped yet: ask again until it is.
+            if (! p->isFocused())
+                p->grabFocus();
+
+            return holdsFocus (*p);
+        });
+    }
+
+    // The front-most window of the program other than `except` (menus aside), or nullptr.
+    juce::Component* frontWindowBesides (const juce::Component* except)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+        {
+            auto* window = desktop.getComponent (i);
+
+            if (window != nullptr && window != except && window->isShowing()
+                && window->getPeer() != nullptr
+                && (window->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0)
+                return window;
+        }
+
+        return nullptr;
     }
 
     void pressAndRelease (juce::Component& target, juce::Point<int> position, juce::ModifierKeys keys,
                           int buttonFlag, int gap)
     {
-        activate (target);
+        focusWindowOf (target);
         juce::Component::SafePointer<juce::Component> safe (&target);
         const auto keyFlags = keys.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
         const auto time = nextEventTime (gap);
@@ -122,7 +164,7 @@ void drag (juce::Component& from, juce::Point<int> fromPosition,
            juce::Component& to, juce::Point<int> toPosition,
            juce::ModifierKeys modifiers, int steps)
 {
-    activate (from);
+    focusWindowOf (from);
     const auto keyFlags = modifiers.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
     const juce::ModifierKeys down (keyFlags | juce::ModifierKeys::leftButtonModifier);
     auto time = nextEventTime (1000);
@@ -248,13 +290,42 @@ juce::AlertWindow* waitForAlert()
 
 bool pressAlertButton (juce::AlertWindow& alert, const juce::String& text)
 {
-    if (auto* button = findButton (alert, text))
-    {
-        click (*button);
-        return true;
-    }
+    auto* button = findButton (alert, text);
 
-    return false;
+    if (button == nullptr)
+        return false;
+
+    juce::Component::SafePointer<juce::Component> under (frontWindowBesides (&alert));
+    juce::Component::SafePointer<juce::AlertWindow> answered (&alert);
+    click (*button);
+
+    // The answer takes the alert off the modal stack at once and deletes its window on a later
+    // turn of the loop. Were it to go with the focus, X would give the focus to the root window
+    // while JUCE still counts the program as active: the window under it takes the focus first.
+    if (under != nullptr)
+        focusWindowOf (*under);
+
+    // Then the answer's callback runs and the window goes: input sent before would be lost.
+    pumpMessagesUntil ([&] { return answered == nullptr || ! (answered->isCurrentlyModal (false) || answered->isShowing()); });
+    return true;
+}
+
+bool waitUntilNothingModal()
+{
+    return pumpMessagesUntil ([]
+    {
+        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+            return false;
+
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+                if (alert->isShowing())
+                    return false;
+
+        return true;
+    });
 }
 
 } // namespace userInput

@@ -8,8 +8,10 @@
     modal blocking all run as they do for a user.
 
     The component must be showing in a window. Positions are in the component's own
-    coordinates; without one, its centre. Each click is a new gesture: clicks made one after the
-    other never join into a double click unless doubleClick() is asked for.
+    coordinates; without one, its centre. A click or a drag first waits until the component's
+    window holds the X focus (unless a modal component blocks it), as a window manager would
+    give it: JUCE's menus close themselves without it. Each click is a new gesture: clicks made
+    one after the other never join into a double click unless doubleClick() is asked for.
 */
 namespace userInput
 {
@@ -62,6 +64,13 @@ namespace userInput
     /** Waits until an alert is open and returns it; nullptr when none came. */
     juce::AlertWindow* waitForAlert();
 
-    /** Clicks the alert's button with this text; false when it has none. */
+    /** Clicks the alert's button with this text, hands the focus to the window under the alert
+        before the alert's window goes, and waits until it has gone (its answer's callback has
+        run then); false when it has no such button. */
     bool pressAlertButton (juce::AlertWindow& alert, const juce::String& text);
+
+    /** Waits until no component is modal and no alert shows; false when that did not come.
+        An answered alert leaves the modal stack only on a later turn of the loop, with the
+        answer's callback: input sent before then is lost or goes to the alert. */
+    bool waitUntilNothingModal();
 }

@@ -14,6 +14,24 @@ for arg in "$@"; do
 done
 
 number_file=$(mktemp)
+server=
+child=
+
+# However this script ends (the test's end, or CTest's time-out or a user's Ctrl-C killing the
+# script), the test and its X server go with it: no Xvfb is left running.
+cleanup() {
+    [ -n "$child" ] && kill "$child" 2>/dev/null
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
+    rm -f "$number_file"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 server=$!
 
@@ -29,12 +47,14 @@ rm -f "$number_file"
 
 if [ -z "$display" ]; then
     echo "No X display could be started for this test (is Xvfb installed?)" >&2
-    kill "$server" 2>/dev/null
     exit 1
 fi
 
-DISPLAY=":$display" "$@"
+# The test runs in the background so that a signal reaches the traps above at once (bash runs
+# them only between commands). It keeps the script's standard input.
+DISPLAY=":$display" "$@" <&0 &
+child=$!
+wait "$child"
 status=$?
-kill "$server" 2>/dev/null
-wait "$server" 2>/dev/null
+child=
 exit $status

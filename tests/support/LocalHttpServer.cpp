@@ -233,6 +233,15 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
 
     const auto reply = findReply (request.path);
 
+    if (reply.silent)
+    {
+        while (! stopping && socket->waitUntilReady (true, 50) == 0)
+        {
+        }
+
+        return;
+    }
+
     if (reply.stalls)
     {
         // A reply that never comes, on a connection that stays alive: JUCE turns the program's

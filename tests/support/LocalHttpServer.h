@@ -15,8 +15,8 @@
     Each path answers with a canned reply (the default reply for paths without one); every
     request is recorded with its path and its decoded query. A reply can come with or without a
     Content-Length, in small pieces with pauses between them (trickled), cut off after some bytes
-    of its body, or never (stalls: the connection stays open until the client or the server
-    ends it).
+    of its body, or never (stalls: a status line and blank padding; silent: nothing at all; the
+    connection stays open until the client or the server ends it).
 
     Constructing a server also keeps curl's proxies away from 127.0.0.1 for the whole process.
 */
@@ -53,6 +53,12 @@ public:
             trickles (fast enough that curl's low-speed abort never ends the connection), until
             the client goes or the server stops. */
         bool stalls = false;
+
+        /** Reads the request and sends nothing at all, not even a status line, until the client
+            goes or the server stops. A client whose connection time-out is short gives up by
+            curl's low-speed abort: use it only where that abort is what the test is about or
+            the client's time-out is far longer than the test's wait. */
+        bool silent = false;
 
         /** Keeps sending the body's bytes over and over, never ending (with trickling, a reply
             that goes on past any time limit); no Content-Length. */

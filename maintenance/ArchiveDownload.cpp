@@ -101,11 +101,13 @@ ArchiveDownload::Outcome ArchiveDownload::download (const juce::String& url, con
     // A redirect could hand the archive to another host or to plain http.
     stream.withNumRedirectsToFollow (0);
 
-    if (! canceller.attach (stream))
-        return Outcome::cancelled;
-
-    const auto outcome = readInto (stream, destination, limits, canceller, progress, startMs);
-    canceller.detach();
+    const auto outcome = [&]
+    {
+        // The watch ends the transfer on a cancel and at the deadline, even while a read waits.
+        const FetchCanceller::Watch watch (canceller, stream, limits.totalMilliseconds);
+        const auto read = readInto (stream, destination, limits, canceller, progress, startMs);
+        return read == Outcome::failed && watch.deadlinePassed() ? Outcome::tooSlow : read;
+    }();
 
     if (outcome != Outcome::complete)
         destination.deleteFile();

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 /** What one GET returned. */
 struct UrlFetchResult
@@ -28,19 +29,43 @@ public:
 
     bool isCancelled() const;
 
-    /** Makes stream the one that cancel() ends; false (and nothing attached) when the
-        canceller has been cancelled already. Detach before the stream goes. */
-    bool attach (juce::WebInputStream& stream);
+    //==============================================================================
+    /**
+        Watches one stream while the thread that made it connects and reads it. When the
+        canceller is cancelled, or the deadline passes, the watch cancels the stream and keeps
+        interrupting the reading thread's wait on its socket until the watch goes: the stream's
+        own cancel leaves that wait to run until curl's next timer, a second or more away.
 
-    /** Forgets the attached stream. */
-    void detach();
+        Make it and destroy it in the reading thread, while the stream exists; one watch per
+        canceller at a time. A canceller cancelled before the watch is made cancels the stream
+        at once, so its connect fails without a request.
+    */
+    class Watch
+    {
+    public:
+        /** deadlineMilliseconds counts from now; 0 or less means none. */
+        Watch (FetchCanceller& canceller, juce::WebInputStream& stream, int deadlineMilliseconds);
+        ~Watch();
+
+        /** True once the deadline has cancelled the stream. */
+        bool deadlinePassed() const;
+
+    private:
+        void watch (int deadlineMilliseconds);
+
+        FetchCanceller& canceller;
+        juce::WebInputStream& stream;
+        const juce::Thread::ThreadID reader;
+        bool ended = false;         // guarded by the canceller's lock
+        bool timedOut = false;      // guarded by the canceller's lock
+        std::thread watcher;
+
+        JUCE_DECLARE_NON_COPYABLE (Watch)
+    };
 
 private:
-    friend UrlFetchResult fetchUrlText (const juce::String&, const juce::StringPairArray&, FetchCanceller*);
-
     mutable std::mutex lock;
     std::condition_variable wake;
-    juce::WebInputStream* stream = nullptr;
     bool cancelled = false;
 
     JUCE_DECLARE_NON_COPYABLE (FetchCanceller)

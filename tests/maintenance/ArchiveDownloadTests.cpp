@@ -139,29 +139,38 @@ TEST_F (ArchiveDownloadTest, SlowServersEndWithinTheirLimits)
     stalled.trickleBytes = 100000;
     stalled.trickleGapMs = 60000;
 
+    // A silent server for a download whose connection time-out is longer than its whole time:
+    // the deadline ends it, though the read still waits for the headers.
+    auto patient = quickLimits();
+    patient.connectionTimeoutMilliseconds = 60000;
+    patient.totalMilliseconds = 2000;
+
     // Whichever notices a stall first, curl's low-speed rule or the average rate, ends it.
-    struct Case { const char* name; LocalHttpServer::Reply reply; std::vector<Outcome> expected; };
+    struct Case { const char* name; LocalHttpServer::Reply reply; ArchiveDownload::Limits limits; std::vector<Outcome> expected; };
 
     const Case cases[] =
     {
-        { "silent",   silent, { Outcome::failed } },
-        { "trickle",  trickle, { Outcome::tooSlow } },
-        { "stalled",  stalled, { Outcome::failed, Outcome::tooSlow } },
+        { "silent",                 silent,  quickLimits(), { Outcome::failed } },
+        { "trickle",                trickle, quickLimits(), { Outcome::tooSlow } },
+        { "stalled",                stalled, quickLimits(), { Outcome::failed, Outcome::tooSlow } },
+        { "silent past the whole",  silent,  patient,       { Outcome::tooSlow } },
     };
 
     for (const auto& c : cases)
     {
         server.setReply (archivePath, c.reply);
 
-        const auto outcome = download();
+        const auto outcome = download (c.limits);
         EXPECT_NE (std::find (c.expected.begin(), c.expected.end(), outcome), c.expected.end()) << c.name << ": " << (int) outcome;
         EXPECT_LT (seconds, 10.0) << c.name;
         EXPECT_FALSE (destination().exists()) << c.name;
     }
 }
 
-TEST_F (ArchiveDownloadTest, ACancelEndsItWithinASecond)
+TEST_F (ArchiveDownloadTest, ACancelEndsItAtOnce)
 {
+    // Between its own checks curl waits on the socket for up to a second and more; a cancel
+    // must not wait for that wait to end, whether the server is silent or trickles.
     struct Case { const char* name; bool silent; };
 
     for (const auto& c : { Case { "waiting for the headers", true }, Case { "reading a trickle", false } })
@@ -181,7 +190,9 @@ TEST_F (ArchiveDownloadTest, ACancelEndsItWithinASecond)
         while (server.getNumRequests() == requestsBefore)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        // A pause puts the cancel inside one of curl's long waits rather than at its start;
+        // however long the pause really is, the cancel must end the download at once.
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
 
         const auto start = Clock::now();
         canceller.cancel();
@@ -189,7 +200,7 @@ TEST_F (ArchiveDownloadTest, ACancelEndsItWithinASecond)
         const auto took = std::chrono::duration<double> (Clock::now() - start).count();
 
         EXPECT_EQ (outcome, Outcome::cancelled) << c.name;
-        EXPECT_LT (took, 1.0) << c.name;
+        EXPECT_LT (took, 0.5) << c.name;
         EXPECT_FALSE (destination().exists()) << c.name;
     }
 }

@@ -328,7 +328,7 @@ void MainComponent::loadedHandler()
 
                 const auto properties = createAppProperties();
                 properties->getUserSettings()->setValue (SETTINGS_KEY_DISK_TIPS, 1);
-                properties->saveIfNeeded();
+                properties->saveChoice();
             },
             true);
     }

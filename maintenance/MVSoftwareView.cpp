@@ -75,7 +75,7 @@ void MVSoftwareView::setLanguage (bool english)
 {
     auto properties = createAppProperties();
     properties->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, english ? LANGUAGE_EN : LANGUAGE_CN);
-    properties->saveIfNeeded();
+    properties->saveChoice();
 }
 
 void MVSoftwareView::fontSizeChanged()
@@ -85,7 +85,7 @@ void MVSoftwareView::fontSizeChanged()
     {
         auto properties = createAppProperties();
         properties->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, id == 1 ? "0" : id == 2 ? "1" : "2");
-        properties->saveIfNeeded();
+        properties->saveChoice();
     }
 
     showRestartAlert ("Font size", "Please restart this app to change Font Size.");

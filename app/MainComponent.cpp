@@ -17,7 +17,6 @@
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebProgressWindow.h"
 #include "stores/DiskModel.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
 #include "ui/StoreProgressWindow.h"
 
 MainComponent::MainComponent (DiskSessionMaker makeDiskSession)
@@ -297,9 +296,7 @@ void MainComponent::startLoad()
     auto& irPage = manageView->diskView;
     irPage.loadRetryCount = 0;
 
-    auto look = std::make_unique<MVAlertWindowLookAndFeel>();
-    look->title = TRANS ("Loading...");
-    auto* load = new LoadDisk (irPage, std::move (look));
+    auto* load = new LoadDisk (irPage, StoreProgressWindow::makeLook (TRANS ("Loading...")));
     irPage.currentLoad = load;
     load->launchThread (juce::Thread::Priority::normal);
 

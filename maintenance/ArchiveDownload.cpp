@@ -1,6 +1,6 @@
 #include "maintenance/ArchiveDownload.h"
 
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 
 namespace
 {

@@ -1,7 +1,6 @@
 #include "maintenance/DownloadFileWindow.h"
 
 #include "maintenance/FactoryArchive.h"
-#include "maintenance/FactoryReset.h"
 #include "maintenance/FactoryResetProgressWindow.h"
 #include "maintenance/MaintenanceFolders.h"
 
@@ -11,7 +10,7 @@ namespace
 }
 
 DownloadFileWindow::DownloadFileWindow (const juce::String& u, const juce::File& d, int m)
-    : WebProgressWindow ("Downloading"), mode (m), url (u), destination (d), limits (limitsInUse)
+    : WebProgressWindow (TRANS ("Downloading")), mode (m), url (u), destination (d), limits (limitsInUse)
 {
 }
 
@@ -20,9 +19,12 @@ DownloadFileWindow::~DownloadFileWindow()
     stopThread (10000);
 }
 
-void startDownload (const juce::String& url, const juce::File& destination, int mode)
+void startDownload (const juce::String& url, const juce::File& destination, int mode,
+                    std::function<void()> onRefreshFailed)
 {
-    (new DownloadFileWindow (url, destination, mode))->launchThread (juce::Thread::Priority::normal);
+    auto* window = new DownloadFileWindow (url, destination, mode);
+    window->onRefreshFailed = std::move (onRefreshFailed);
+    window->launchThread (juce::Thread::Priority::normal);
 }
 
 void DownloadFileWindow::setLimitsForTesting (const ArchiveDownload::Limits& newLimits)
@@ -65,11 +67,12 @@ void DownloadFileWindow::threadComplete (bool)
     }
     else if (mode == 1)
     {
-        FactoryReset::askToUseLastData();
+        if (onRefreshFailed != nullptr)
+            onRefreshFailed();
     }
     else
     {
-        showResult ("Factory Reset", "File download failed, please check the network connection.");
+        showResult (TRANS ("Factory Reset"), TRANS ("File download failed, please check the network connection."));
     }
 
     delete this;

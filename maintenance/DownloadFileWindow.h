@@ -7,8 +7,8 @@
     "Downloading": fetches the factory data archive, checks that it arrived whole, and installs
     it as the factory data folder (FactoryArchive::install, which keeps the local copy whole
     when anything is wrong). Then it starts the restore from the factory data, or, when it
-    failed, asks whether to use the last data (a refresh, mode 1) or reports the failure (a
-    first download, mode 0). Made on the heap and launched at once; it deletes itself when done.
+    failed, calls onRefreshFailed (a refresh, mode 1) or reports the failure (a first download,
+    mode 0). Made on the heap and launched at once; it deletes itself when done.
 
     Its stop (WebProgressWindow::stopAll() at quit) cancels the transfer at once; a stopped
     window ends quietly, without an alert or a restore.
@@ -18,6 +18,9 @@ class DownloadFileWindow : public WebProgressWindow
 public:
     /** mode 0: no factory data yet; mode 1: a refresh of the local copy. */
     DownloadFileWindow (const juce::String& url, const juce::File& destination, int mode);
+
+    /** Called on the message thread when a refresh (mode 1) fails; its maker sets it. */
+    std::function<void()> onRefreshFailed;
     ~DownloadFileWindow() override;
 
     void run() override;
@@ -41,5 +44,6 @@ private:
     bool ok = false;
 };
 
-/** Makes a DownloadFileWindow and launches it. */
-void startDownload (const juce::String& url, const juce::File& destination, int mode);
+/** Makes a DownloadFileWindow with its refresh-failure callback and launches it. */
+void startDownload (const juce::String& url, const juce::File& destination, int mode,
+                    std::function<void()> onRefreshFailed = nullptr);

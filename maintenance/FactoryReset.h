@@ -2,9 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-/** The factory data folder's path, with a trailing slash. */
-juce::String factoryDataFolder();
-
 /**
     The road of "Factory Reset" after its confirmation: the factory data's version is asked of
     the version web service (FactoryVersionWindow), compared as text with the local copy's

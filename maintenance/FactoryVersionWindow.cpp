@@ -4,7 +4,7 @@
 #include "maintenance/FactoryReset.h"
 
 FactoryVersionWindow::FactoryVersionWindow (const juce::String& a)
-    : WebProgressWindow ("Resetting..."), address (a)
+    : WebProgressWindow (TRANS ("Resetting...")), address (a)
 {
 }
 

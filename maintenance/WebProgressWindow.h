@@ -20,7 +20,7 @@ public:
     static int getNumOpen();
 
 protected:
-    /** titleText is shown translated. */
+    /** titleText is shown as given (callers translate it). */
     explicit WebProgressWindow (const juce::String& titleText);
     ~WebProgressWindow() override;
 

@@ -2,7 +2,7 @@
 // headers must say, and how a silent, trickling or endless server ends.
 
 #include "maintenance/ArchiveDownload.h"
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 #include "support/LocalHttpServer.h"
 #include "support/TemporaryFolder.h"
 

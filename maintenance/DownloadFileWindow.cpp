@@ -3,6 +3,7 @@
 #include "maintenance/FactoryArchive.h"
 #include "maintenance/FactoryResetProgressWindow.h"
 #include "maintenance/MaintenanceFolders.h"
+#include "ui/ResultAlert.h"
 
 namespace
 {
@@ -72,7 +73,7 @@ void DownloadFileWindow::threadComplete (bool)
     }
     else
     {
-        showResult (TRANS ("Factory Reset"), TRANS ("File download failed, please check the network connection."));
+        showResultAlert (TRANS ("Factory Reset"), TRANS ("File download failed, please check the network connection."));
     }
 
     delete this;

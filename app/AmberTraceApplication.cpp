@@ -29,6 +29,18 @@ void AmberTraceApplication::initialise (const juce::String&)
         platform::routeQuitSignals ([this] { systemRequestedQuit(); });
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " V" + getApplicationVersion(), makeDiskSession);
+
+    if (instanceLock != nullptr)
+        instanceLock->listenForShowRequests ([this] { showWindowToTheUser(); });
+}
+
+void AmberTraceApplication::showWindowToTheUser()
+{
+    if (mainWindow == nullptr)
+        return;
+
+    mainWindow->setMinimised (false);
+    mainWindow->toFront (true);
 }
 
 void AmberTraceApplication::systemRequestedQuit()
@@ -55,6 +67,8 @@ void AmberTraceApplication::shutdown()
 {
     if (routesQuitSignals)
         platform::stopRoutingQuitSignals();
+    if (instanceLock != nullptr)
+        instanceLock->stopListening();
     FileChooserSeam::closeOpenChoosers();
     mainWindow.reset();
     AppProperties::closeSharedStore();
@@ -72,15 +86,69 @@ AmberTraceApplication::MainWindow::MainWindow (const juce::String& name, MainCom
     setContentNonOwned (mainComponent.get(), true);
 
     setResizable (true, false);
-    setResizeLimits (970, 700, 10000, 10000);
+    setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+
+    // The window manager tells the frame some time after the window shows.
+    startTimer (50);
 }
 
 AmberTraceApplication::MainWindow::~MainWindow()
 {
+    stopTimer();
     clearContentComponent();
     mainComponent.reset();
+}
+
+juce::Rectangle<int> AmberTraceApplication::MainWindow::limitsForFrame (juce::BorderSize<int> frame)
+{
+    return { minimumWidth + frame.getLeftAndRight(), minimumHeight + frame.getTopAndBottom(),
+             maximumSize + frame.getLeftAndRight(), maximumSize + frame.getTopAndBottom() };
+}
+
+void AmberTraceApplication::MainWindow::keepContentLimits()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr || ! isUsingNativeTitleBar())
+        return;
+
+    const auto frame = peer->getFrameSizeIfPresent();
+
+    if (! frame || *frame == limitsFrame)
+        return;
+
+    limitsFrame = *frame;
+    stopTimer();
+
+    // Straight into the constrainer: setResizeLimits() would grow the content by the frame.
+    // The window manager gets the new limits with the next configure event, which this move
+    // to the same place brings.
+    const auto limits = limitsForFrame (limitsFrame);
+    getConstrainer()->setSizeLimits (limits.getX(), limits.getY(), limits.getWidth(), limits.getHeight());
+    peer->setBounds (peer->getBounds(), peer->isFullScreen());
+}
+
+void AmberTraceApplication::MainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    keepContentLimits();
+}
+
+void AmberTraceApplication::MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    keepContentLimits();
+}
+
+void AmberTraceApplication::MainWindow::timerCallback()
+{
+    keepContentLimits();
+
+    // Without a window manager there is no frame to wait for.
+    if (++framePolls >= 200)
+        stopTimer();
 }
 
 void AmberTraceApplication::MainWindow::closeButtonPressed()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainComponent.h"
+#include "platform/DesktopSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,19 +31,36 @@ public:
     void systemRequestedQuit() override;
 
     //==============================================================================
-    /** The main window: native title bar, resizable through its border within 970 × 700 and
-        10000 × 10000; closing it quits. */
-    class MainWindow : public juce::DocumentWindow
+    /** The main window: native title bar, its content resizable through the border within
+        970 × 700 and 10000 × 10000; closing it quits. */
+    class MainWindow : public juce::DocumentWindow,
+                       private juce::Timer
     {
     public:
         MainWindow (const juce::String& name, MainComponent::DiskSessionMaker makeDiskSession);
         ~MainWindow() override;
 
         void closeButtonPressed() override;
+        void moved() override;
+        void resized() override;
+
+        /** The content's limits. */
+        static constexpr int minimumWidth = 970, minimumHeight = 700, maximumSize = 10000;
+
+        /** The limits given to the window for a native frame of this size: JUCE takes them for
+            the whole window, frame included, and gives the window manager what is left for the
+            content. */
+        static juce::Rectangle<int> limitsForFrame (juce::BorderSize<int> frame);
 
         std::unique_ptr<MainComponent> mainComponent;
 
     private:
+        void timerCallback() override;
+        void keepContentLimits();
+
+        juce::BorderSize<int> limitsFrame;
+        int framePolls = 0;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
@@ -57,6 +75,13 @@ public:
     /** Set by the entry point: Ctrl+C, SIGTERM and SIGHUP quit as the close
         button does. */
     bool routesQuitSignals = false;
+
+    /** The entry point's lock on being the user's one running copy (null in tests): a later
+        copy's request to show the window brings it to the front. */
+    platform::InstanceLock* instanceLock = nullptr;
+
+    /** Brings the window to the front, restored if it was minimised. */
+    void showWindowToTheUser();
 
     /** True once a quit was asked for (it may be waiting for a progress window). */
     bool isQuitting() const noexcept        { return quitting; }

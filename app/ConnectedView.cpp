@@ -11,6 +11,7 @@
 #include "platform/UserFolders.h"
 #include "resources/BinaryData.h"
 #include "ui/FileChooserSeam.h"
+#include "ui/Palette.h"
 
 ConnectedView::ConnectedView()
     : updateButton (TRANS ("Firmware Update")),
@@ -59,7 +60,7 @@ void ConnectedView::abandonUpdate()
 void ConnectedView::paint (juce::Graphics& g)
 {
     paintScreenGround (g, getLocalBounds(), AMBER_IMAGE (connectedBanner), AMBER_IMAGE (deviceWordmark),
-                       { 366, 207, 250, 30 }, juce::Colour (0xfff5743d), TRANS ("Device Connected"), 350);
+                       { 366, 207, 250, 30 }, palette::accent, TRANS ("Device Connected"), 350);
 
     // The view was built before the translation was installed.
     updateButton.label = TRANS ("Firmware Update");

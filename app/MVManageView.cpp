@@ -4,6 +4,7 @@
 #include "core/PageCommands.h"
 #include "maintenance/VersionsManager.h"
 #include "resources/BinaryData.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,9 +19,9 @@ MVManageView::MVManageView()
         tab->setRadioGroupId (2);
         tab->setLookAndFeel (look.get());
         tab->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        tab->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xfff5743d));
+        tab->setColour (juce::TextButton::buttonOnColourId, palette::accent);
         tab->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff808080));
-        tab->setColour (juce::TextButton::textColourOnId, juce::Colour (0xfff5743d));
+        tab->setColour (juce::TextButton::textColourOnId, palette::accent);
         addAndMakeVisible (*tab);
         return tab;
     };
@@ -85,13 +86,13 @@ MVManageView::MVManageView()
     capacityBar.setInterceptsMouseClicks (false, true);
     capacityBar.setColour (juce::Slider::thumbColourId, juce::Colour (0x00000000));
     capacityBar.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff050505));
-    capacityBar.setColour (juce::Slider::trackColourId, juce::Colour (0xfff5743d));
+    capacityBar.setColour (juce::Slider::trackColourId, palette::accent);
 
     addAndMakeVisible (presetView);
     addChildComponent (diskView);
 
     diskView.capacityCallback = [this] (juce::int64 freeBytes, juce::int64 totalBytes) { showCapacity (freeBytes, totalBytes); };
-    diskView.loadedCallback = PresetModel::makeLoadedCallback (*this);
+    diskView.loadedCallback = [this] { presetDataLoaded(); };
 
     addChildComponent (helpView);
     addChildComponent (softwareView);
@@ -119,6 +120,16 @@ MVManageView::~MVManageView()
 }
 
 //==============================================================================
+void MVManageView::presetDataLoaded()
+{
+    if (onLoaded == nullptr)
+        return;
+
+    PresetModel::getInstance()->loadPresetFiles();
+    presetView.refreshPresetRows();
+    onLoaded();
+}
+
 void MVManageView::showPage (juce::Component& page)
 {
     for (auto* p : std::initializer_list<juce::Component*> { &presetView, &diskView, &softwareView, &firmwareView, &helpView })
@@ -223,7 +234,7 @@ void MVManageView::paint (juce::Graphics& g)
 
     g.drawImage (AMBER_IMAGE (appLogoColour), juce::Rectangle<float> (27.0f, 10.0f, 101.0f, 36.0f));
 
-    g.setColour (juce::Colour (0xff181a1b));
+    g.setColour (palette::rule);
     g.fillRoundedRectangle (juce::Rectangle<float> (30.0f, (float) (306 + dh), 140.0f, 189.0f), 5.0f);
 
     g.drawImage (AMBER_IMAGE (pedalPicture), juce::Rectangle<float> (59.0f, (float) (320 + dh), 80.0f, 117.0f));
@@ -235,7 +246,7 @@ void MVManageView::paint (juce::Graphics& g)
 
     g.drawImage (AMBER_IMAGE (linkIcon), juce::Rectangle<float> (50.0f, (float) (510 + dh), 25.0f, 25.0f));
 
-    g.setColour (juce::Colour (0xfff5743d));
+    g.setColour (palette::accent);
     g.setFont (juce::Font (ConstVar::getInstance()->mediumFontSize));
     g.drawText (TRANS ("Connect"), juce::Rectangle<int> (80, 510 + dh, 90, 30), juce::Justification::centredLeft, true);
 

@@ -19,12 +19,11 @@
     The tabbed main page: two group tabs ("Manage", "Setting") over five page buttons, the five
     pages, the capacity of the pedal's volume, the pedal panel and the new-version marks.
 
-    It builds and owns the pages. It is the IR page's loaded target (reading the preset files
-    after a load) and shows the capacity the load measured. Message thread only.
+    It builds and owns the pages. It installs the IR page's loaded callback (reading the preset
+    files after a load) and shows the capacity the load measured. Message thread only.
 */
 class MVManageView : public juce::Component,
-                     public CheckUpdateThread::Listener,
-                     private PresetModel::LoadedTarget
+                     public CheckUpdateThread::Listener
 {
 public:
     MVManageView();
@@ -51,7 +50,9 @@ public:
     static double capacityFraction (juce::int64 freeBytes, juce::int64 totalBytes);
 
     //==============================================================================
-    /** Shows the main page once the pedal's data is loaded (the main component's handler). */
+    /** Shows the main page once the pedal's data is loaded (the main component's handler). After
+        each load, while it is set, the IR page's loaded callback reads the pedal's preset files
+        into the preset store, refreshes the preset rows and then calls it. */
     std::function<void()> onLoaded;
 
     /** The pedal's firmware version, shown on the pedal panel. */
@@ -70,9 +71,7 @@ public:
     MVFirmwareView firmwareView;
 
 private:
-    bool hasLoadedHandler() override        { return onLoaded != nullptr; }
-    void refreshPresetRows() override       { presetView.refreshPresetRows(); }
-    void callLoadedHandler() override       { if (onLoaded) onLoaded(); }
+    void presetDataLoaded();
 
     void showPage (juce::Component& page);
     void manageClicked();

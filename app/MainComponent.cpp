@@ -16,7 +16,6 @@
 #include "maintenance/UpdateCheckRunner.h"
 #include "maintenance/VersionsManager.h"
 #include "stores/DiskModel.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
 #include "ui/StoreProgressWindow.h"
 
 MainComponent::MainComponent (DiskSessionMaker makeDiskSession)
@@ -296,9 +295,7 @@ void MainComponent::startLoad()
     auto& irPage = manageView->diskView;
     irPage.loadRetryCount = 0;
 
-    auto look = std::make_unique<MVAlertWindowLookAndFeel>();
-    look->title = TRANS ("Loading...");
-    auto* load = new LoadDisk (irPage, std::move (look));
+    auto* load = new LoadDisk (irPage, StoreProgressWindow::makeLook (TRANS ("Loading...")));
     irPage.currentLoad = load;
     load->launchThread (juce::Thread::Priority::normal);
 
@@ -327,7 +324,7 @@ void MainComponent::loadedHandler()
 
                 const auto properties = createAppProperties();
                 properties->getUserSettings()->setValue (SETTINGS_KEY_DISK_TIPS, 1);
-                properties->saveIfNeeded();
+                properties->saveChoice();
             },
             true);
     }

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "maintenance/DeviceBackup.h"
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 #include "stores/DeviceFiles.h"
 #include "support/PedalVolume.h"
 #include "support/TemporaryFolder.h"

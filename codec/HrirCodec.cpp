@@ -133,125 +133,150 @@ bool encodeIR (const float* samples, int frameCount, int channelCount, juce::Mem
 }
 
 //==============================================================================
+namespace
+{
+    // Opens an ".hrir" file and reads its header and the body bytes the header announces (a
+    // longer file's extra bytes are never read), unscrambled. False when it cannot be opened,
+    // is shorter than its header or its header cannot be decoded.
+    bool readHrirFile (const char* inputPath, HrirHeader& header, juce::HeapBlock<juce::uint8>& body, size_t& bodyRead)
+    {
+        const auto inputFile = fileFromPath (inputPath);
+        std::unique_ptr<juce::FileInputStream> in;
+
+        if (inputFile != juce::File() && inputFile.existsAsFile())
+            in = std::make_unique<juce::FileInputStream> (inputFile);
+
+        if (in == nullptr || ! in->openedOk())
+        {
+            std::printf ("can't open IR file %s\n", inputPath != nullptr ? inputPath : "");
+            return false;
+        }
+
+        // The header first: a file shorter than it has nothing to decode.
+        juce::uint8 headerBytes[hrirHeaderBytes];
+
+        if (in->read (headerBytes, hrirHeaderBytes) != hrirHeaderBytes)
+            return false;
+
+        header = HrirHeader::fromStoredBytes (headerBytes);
+
+        if (! header.isDecodable())
+            return false;
+
+        const auto bodyBytes = (size_t) juce::jmax ((juce::int64) 0,
+                                                    juce::jmin (in->getTotalLength(), header.getAnnouncedFileSize())
+                                                      - hrirHeaderBytes);
+        body.allocate (juce::jmax ((size_t) 4, bodyBytes), false);
+        bodyRead = (size_t) juce::jmax (0, in->read (body.get(), (int) bodyBytes));
+
+        unscrambleWords (body.get(), bodyRead);
+        return true;
+    }
+
+    // Turns each stage's spectra back into samples, interleaved, until the body runs out; the
+    // stages must be set up, the tail's partition count set from the header.
+    void decodeStages (const juce::uint8* body, size_t bodyRead, int channels, std::vector<float>& output)
+    {
+        size_t offset = 0;
+
+        for (int k = 0; k < ConvolutionStage::numStages; ++k)
+        {
+            auto& stage = ConvolutionStage::getStage (k);
+            const int p = stage.blockSize;
+
+            if (k < 3)
+                stage.partitions = stage.getAreaPartitions();
+
+            const auto blockBytes = (size_t) stage.getBlockBytes();
+            const auto start = (size_t) ConvolutionStage::getStartFrame (k);
+            float* work = ConvolutionStage::getStage (3).partitionBuffer;
+
+            for (int c = 0; c < channels; ++c)
+            {
+                if (offset + blockBytes > bodyRead)
+                    return;
+
+                std::memcpy (stage.getChannelArea (c), body + offset, blockBytes);
+                offset += blockBytes;
+
+                for (int part = 0; part < stage.partitions; ++part)
+                {
+                    realFFT (stage.plan, stage.getPartition (c, part), work, fftInverse);
+
+                    float* dest = output.data() + (start + (size_t) part * (size_t) p) * (size_t) channels + (size_t) c;
+
+                    for (int i = 0; i < p; ++i)
+                        dest[(size_t) i * (size_t) channels] = work[i];
+                }
+            }
+        }
+    }
+
+    // Scales up quiet IRs so the preview's loudest positive sample is 0.9.
+    void raiseQuietPreview (std::vector<float>& output)
+    {
+        float peak = 0.0f;
+        for (auto x : output)
+            if (x > peak)
+                peak = x;
+
+        if (peak > 0.0f && peak < 0.9f)
+        {
+            const float gain = 0.9f / peak;
+            for (auto& x : output)
+                x *= gain;
+        }
+    }
+
+    // A 16-bit PCM WAV file image of interleaved samples at the pedal's rate.
+    juce::MemoryBlock makePcm16Wav (const std::vector<float>& output, int channels)
+    {
+        const auto sampleCount = output.size();
+        const auto dataBytes = (juce::uint32) (2 * sampleCount);
+        juce::MemoryBlock wav (44 + (size_t) dataBytes);
+        auto* w = static_cast<juce::uint8*> (wav.getData());
+
+        std::memcpy (w, "RIFF", 4);
+        writeLE (w + 4, 36 + dataBytes, 4);
+        std::memcpy (w + 8, "WAVEfmt ", 8);
+        writeLE (w + 16, 16, 4);
+        writeLE (w + 20, 1, 2);
+        writeLE (w + 22, (juce::uint32) channels, 2);
+        writeLE (w + 24, hrirSampleRate, 4);
+        writeLE (w + 28, (juce::uint32) (hrirSampleRate * channels * 2), 4);
+        writeLE (w + 32, (juce::uint32) (channels * 2), 2);
+        writeLE (w + 34, 16, 2);
+        std::memcpy (w + 36, "data", 4);
+        writeLE (w + 40, dataBytes, 4);
+
+        for (size_t i = 0; i < sampleCount; ++i)
+            writeLE (w + 44 + 2 * i, (juce::uint16) toPcm16 (output[i]), 2);
+
+        return wav;
+    }
+}
+
 int hrirToWav (const char* inputPath, const char* outputPath)
 {
     const IRCodecLock lock;
     ConvolutionStage::setUpStages();
 
-    const auto inputFile = fileFromPath (inputPath);
-    std::unique_ptr<juce::FileInputStream> in;
+    HrirHeader header;
+    juce::HeapBlock<juce::uint8> body;
+    size_t bodyRead = 0;
 
-    if (inputFile != juce::File() && inputFile.existsAsFile())
-        in = std::make_unique<juce::FileInputStream> (inputFile);
-
-    if (in == nullptr || ! in->openedOk())
-    {
-        std::printf ("can't open IR file %s\n", inputPath != nullptr ? inputPath : "");
-        return 1;
-    }
-
-    // The header first: a file shorter than it has nothing to decode.
-    juce::uint8 headerBytes[hrirHeaderBytes];
-
-    if (in->read (headerBytes, hrirHeaderBytes) != hrirHeaderBytes)
-        return 1;
-
-    const auto header = HrirHeader::fromStoredBytes (headerBytes);
-
-    if (! header.isDecodable())
+    if (! readHrirFile (inputPath, header, body, bodyRead))
         return 1;
 
     const int channels = header.channels;
-    auto& tail = ConvolutionStage::getStage (3);
-    tail.partitions = header.tailPartitions;
+    ConvolutionStage::getStage (3).partitions = header.tailPartitions;
 
-    // Only what the header announces can hold blocks; a longer file's extra bytes are never read.
-    const auto bodyBytes = (size_t) juce::jmax ((juce::int64) 0,
-                                                juce::jmin (in->getTotalLength(), header.getAnnouncedFileSize())
-                                                  - hrirHeaderBytes);
-    juce::HeapBlock<juce::uint8> body (juce::jmax ((size_t) 4, bodyBytes));
-    const auto bodyRead = (size_t) juce::jmax (0, in->read (body.get(), (int) bodyBytes));
-    in.reset();
-
-    unscrambleWords (body.get(), bodyRead);
-
-    const auto frames = (size_t) header.getLengthInFrames();
-    std::vector<float> output (frames * (size_t) channels, 0.0f);
-
-    size_t offset = 0;
-    bool complete = true;
-
-    for (int k = 0; k < ConvolutionStage::numStages && complete; ++k)
-    {
-        auto& stage = ConvolutionStage::getStage (k);
-        const int p = stage.blockSize;
-
-        if (k < 3)
-            stage.partitions = stage.getAreaPartitions();
-
-        const auto blockBytes = (size_t) stage.getBlockBytes();
-        const auto start = (size_t) ConvolutionStage::getStartFrame (k);
-        float* work = ConvolutionStage::getStage (3).partitionBuffer;
-
-        for (int c = 0; c < channels; ++c)
-        {
-            if (offset + blockBytes > bodyRead)
-            {
-                complete = false;
-                break;
-            }
-
-            std::memcpy (stage.getChannelArea (c), body.get() + offset, blockBytes);
-            offset += blockBytes;
-
-            for (int part = 0; part < stage.partitions; ++part)
-            {
-                realFFT (stage.plan, stage.getPartition (c, part), work, fftInverse);
-
-                float* dest = output.data() + (start + (size_t) part * (size_t) p) * (size_t) channels + (size_t) c;
-
-                for (int i = 0; i < p; ++i)
-                    dest[(size_t) i * (size_t) channels] = work[i];
-            }
-        }
-    }
-
+    std::vector<float> output ((size_t) header.getLengthInFrames() * (size_t) channels, 0.0f);
+    decodeStages (body.get(), bodyRead, channels, output);
     body.free();
 
-    // Scale up quiet IRs so the preview's loudest positive sample is 0.9.
-    float peak = 0.0f;
-    for (auto x : output)
-        if (x > peak)
-            peak = x;
-
-    if (peak > 0.0f && peak < 0.9f)
-    {
-        const float gain = 0.9f / peak;
-        for (auto& x : output)
-            x *= gain;
-    }
-
-    const auto sampleCount = output.size();
-    const auto dataBytes = (juce::uint32) (2 * sampleCount);
-    juce::MemoryBlock wav (44 + (size_t) dataBytes);
-    auto* w = static_cast<juce::uint8*> (wav.getData());
-
-    std::memcpy (w, "RIFF", 4);
-    writeLE (w + 4, 36 + dataBytes, 4);
-    std::memcpy (w + 8, "WAVEfmt ", 8);
-    writeLE (w + 16, 16, 4);
-    writeLE (w + 20, 1, 2);
-    writeLE (w + 22, (juce::uint32) channels, 2);
-    writeLE (w + 24, hrirSampleRate, 4);
-    writeLE (w + 28, (juce::uint32) (hrirSampleRate * channels * 2), 4);
-    writeLE (w + 32, (juce::uint32) (channels * 2), 2);
-    writeLE (w + 34, 16, 2);
-    std::memcpy (w + 36, "data", 4);
-    writeLE (w + 40, dataBytes, 4);
-
-    for (size_t i = 0; i < sampleCount; ++i)
-        writeLE (w + 44 + 2 * i, (juce::uint16) toPcm16 (output[i]), 2);
-
+    raiseQuietPreview (output);
+    const auto wav = makePcm16Wav (output, channels);
     std::vector<float>().swap (output);
 
     const auto outputFile = fileFromPath (outputPath);

@@ -13,7 +13,9 @@
     whenever a user calls saveIfNeeded(), when a user lets go of its access object, and when
     the program shuts down.
 
-    The file is "AmberTrace.settings" (XML) in the user's preferences folder.
+    The file is "AmberTrace.settings" (XML) in the user's preferences folder. A file there that
+    holds something but cannot be read is moved aside, dated, before anything is written, and
+    the store starts from the defaults; a line on stderr says where it went.
 */
 class AppProperties
 {
@@ -24,8 +26,13 @@ public:
     /** The settings, shared with every other user. Never null. */
     juce::PropertiesFile* getUserSettings();
 
-    /** Writes the settings file now if anything changed; false if writing failed. */
+    /** Writes the settings file now if anything changed; false if writing failed. The first
+        failure of a run prints one line on stderr. */
     bool saveIfNeeded();
+
+    /** Writes a choice the user just made; when that fails, an alert says the choice will not
+        outlast this run. False if writing failed. Message thread only. */
+    bool saveChoice();
 
     //==============================================================================
     /** The storage options of the settings file. */
@@ -33,6 +40,11 @@ public:
 
     /** Where the settings file lives. */
     static juce::File getSettingsFile();
+
+    /** Where an unreadable settings file is moved when the store opens: beside it, named
+        "AmberTrace.settings.unreadable-" with the date and time (a number follows when that
+        name is taken). */
+    static juce::File getUnreadableSettingsFile (const juce::File& settingsFile, juce::Time when);
 
     /** Writes pending changes and closes the store; the next user opens it afresh from the
         file. Called at shutdown (and by tests that change the file behind the store's back). */

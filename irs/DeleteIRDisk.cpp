@@ -9,7 +9,7 @@
 DeleteIRDisk::DeleteIRDisk (IRDeleteJob jobToRun, IRDeleteClient& page, std::unique_ptr<juce::LookAndFeel> look)
     : StoreProgressWindow (std::move (look)),
       job (std::move (jobToRun)),
-      irPage (page)
+      irPage (&page)
 {
     // The delete shows its title alone.
     setStatusMessage ({});
@@ -55,22 +55,29 @@ void DeleteIRDisk::deleteFiles (IRDeleteJob& job, const std::function<void (doub
     job.presetsSaved = PresetModel::getInstance()->markPresetsIRMissing (goneIdentities);
 }
 
-void DeleteIRDisk::finishDelete (const IRDeleteJob& job, IRDeleteClient& page)
+void DeleteIRDisk::finishDelete (const IRDeleteJob& job, IRDeleteClient* page)
 {
     if (! job.removedPaths.isEmpty())
     {
         DiskModel::getInstance()->removeIRs (job.removedPaths);
-        page.showPreviewAfterDelete();
-        page.refreshIRList();
-        page.refreshVolumeSpace();
+
+        if (page == nullptr)
+            return;
+
+        page->showPreviewAfterDelete();
+        page->refreshIRList();
+        page->refreshVolumeSpace();
     }
+
+    if (page == nullptr)
+        return;
 
     // Files gone but the bank not saved: the pedal's presets still name IRs it no longer holds.
     const auto message = ! job.succeeded   ? job.failedFileName + "\n" + TRANS ("Failed to delete, please try again.")
                        : ! job.presetsSaved ? bankNotSavedMessage()
                                             : TRANS ("Delete success");
 
-    page.showDeleteResult (TRANS ("Delete IR"), message, TRANS ("OK"));
+    page->showDeleteResult (TRANS ("Delete IR"), message, TRANS ("OK"));
 }
 
 //==============================================================================
@@ -82,6 +89,6 @@ void DeleteIRDisk::run()
 
 void DeleteIRDisk::threadComplete (bool)
 {
-    finishDelete (job, irPage);
+    finishDelete (job, irPage.get());
     delete this;
 }

@@ -36,13 +36,18 @@ public:
 
     /** Shows the outcome with the program's alert helper. */
     virtual void showDeleteResult (const juce::String& title, const juce::String& text, const juce::String& button) = 0;
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (IRDeleteClient)
 };
 
 //==============================================================================
 /**
     The IR delete's progress window ("Deleting...", no status text): its worker deletes the
     files in order and stops at the first that stays; its completion takes the deleted IRs out
-    of the list and reports. It deletes itself at the end of its completion.
+    of the list and reports. It deletes itself at the end of its completion. It reaches the IR
+    page through a weak reference taken when it is made: a page gone by the completion is left
+    alone, while the list still loses the deleted IRs.
 */
 class DeleteIRDisk : public StoreProgressWindow
 {
@@ -59,7 +64,10 @@ public:
 
     /** The completion's work on the message thread: the gone files leave the IR list (found by
         path), the page is refreshed when anything changed, and the outcome is reported. */
-    static void finishDelete (const IRDeleteJob& job, IRDeleteClient& irPage);
+    static void finishDelete (const IRDeleteJob& job, IRDeleteClient& irPage)   { finishDelete (job, &irPage); }
+
+    /** The same, for a page that may have gone (null): the list is updated all the same. */
+    static void finishDelete (const IRDeleteJob& job, IRDeleteClient* irPage);
 
     //==============================================================================
     void run() override;
@@ -68,7 +76,7 @@ public:
     IRDeleteJob job;
 
 private:
-    IRDeleteClient& irPage;
+    juce::WeakReference<IRDeleteClient> irPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeleteIRDisk)
 };

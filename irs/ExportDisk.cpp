@@ -4,7 +4,6 @@
 #include "irs/IRActionAlerts.h"
 #include "irs/IRFileNames.h"
 #include "stores/DeviceFiles.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
 
 #include <limits>
 #include <map>
@@ -55,9 +54,7 @@ ExportDisk::~ExportDisk()
 
 ExportDisk* ExportDisk::start (const juce::StringArray& sources, const juce::File& folder)
 {
-    auto look = std::make_unique<MVAlertWindowLookAndFeel>();
-    look->title = TRANS ("Exporting...");
-    auto* window = new ExportDisk (sources, nameDestinations (sources, folder), std::move (look));
+    auto* window = new ExportDisk (sources, nameDestinations (sources, folder), makeLook (TRANS ("Exporting...")));
     window->launchThread (juce::Thread::Priority::normal);
     return window;
 }

@@ -1,8 +1,9 @@
 #include "irs/ExportIRWindow.h"
 
 #include "irs/ExportDisk.h"
-#include "irs/IRActionAlerts.h"
 #include "stores/DiskModel.h"
+#include "ui/DeviceCheck.h"
+#include "ui/Palette.h"
 
 namespace
 {
@@ -10,7 +11,7 @@ namespace
     {
         juce::StringArray paths;
 
-        for (const auto& entry : DiskModel::getInstance()->irList)
+        for (const auto& entry : DiskModel::getInstance()->getIRListCopy())
             paths.add (entry.path);
 
         return paths;
@@ -35,7 +36,7 @@ ExportIRWindow::ExportIRWindow (const juce::String& title, juce::Colour backgrou
 
         if (sources.isEmpty())
         {
-            IRActionAlerts::showConnectionError();
+            showConnectionError();
             closeLater();
             return;
         }
@@ -68,7 +69,7 @@ juce::StringArray ExportIRWindow::findSources (const juce::Array<int>& ticked) c
 ExportIRWindow* ExportIRWindow::show (const juce::File& folderToUse, juce::Array<int> rows)
 {
     // Its title bar is hidden, so the name is never shown and not translated.
-    auto* window = new ExportIRWindow ("Export Hrir", juce::Colour (backgroundArgb), juce::DocumentWindow::closeButton,
+    auto* window = new ExportIRWindow ("Export Hrir", palette::panel, juce::DocumentWindow::closeButton,
                                        folderToUse, std::move (rows));
     window->open (window->chooser, false);
     return window;

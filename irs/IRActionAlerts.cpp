@@ -10,11 +10,6 @@ void show (const juce::String& title, const juce::String& message)
     ConstVar::getInstance()->getMVAlertWindow (title, message, { TRANS ("OK") }, [] (int, bool) {}, false);
 }
 
-void showConnectionError()
-{
-    show (TRANS ("Operation failed"), TRANS ("Connection error. Please restart the software."));
-}
-
 void askToReplace (const juce::File& conflicting, bool offerDontAskAgain, std::function<void (bool, bool)> answer)
 {
     ConstVar::getInstance()->getMVAlertWindow (TRANS ("Import IR"),

@@ -59,15 +59,17 @@ IRRenameResult renameIR (const juce::File& irFile, const juce::String& newName)
         return IRRenameResult::moveFailed;
 
     {
+        // One hold of the (recursive) list lock: the entry is found and rewritten together.
         auto* disk = DiskModel::getInstance();
         const juce::ScopedLock sl (disk->irListLock);
+        IRInfo entry;
 
-        for (auto& entry : disk->irList)
-            if (entry.path == irFile.getFullPathName())
-            {
-                entry.path = target.getFullPathName();
-                entry.name = newName;
-            }
+        if (const auto row = disk->findIRByPath (irFile.getFullPathName()); disk->getIR (row, entry))
+        {
+            entry.path = target.getFullPathName();
+            entry.name = newName;
+            disk->setIR (row, entry);
+        }
     }
 
     return PresetModel::getInstance()->relinkPresetsToIR (target) ? IRRenameResult::renamed

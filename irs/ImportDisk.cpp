@@ -76,6 +76,14 @@ namespace
         return "Temporary_" + juce::String::toHexString ((int) random.nextInt()) + ".wav";
     }
 
+    /** Sample data as stored in a float WAV file, read without a WAV reader. */
+    struct RawWav
+    {
+        int channels = 0;
+        int frames = 0;
+        std::vector<float> samples;
+    };
+
     // A conversion scratch WAV, removed however its file's import ends.
     struct ScratchFile
     {
@@ -83,14 +91,6 @@ namespace
 
         ~ScratchFile()      { remove(); }
         void remove()       { if (file != juce::File()) file.deleteFile(); }
-    };
-
-    /** Sample data as stored in a float WAV file, read without a WAV reader. */
-    struct RawWav
-    {
-        int channels = 0;
-        int frames = 0;
-        std::vector<float> samples;
     };
 
     // Reads the channel count and the float samples of a WAV file, padding to the minimum IR
@@ -161,7 +161,7 @@ namespace
                               IRImportStepTimes* times)
     {
         const auto channels = (int) juce::jmin (2u, reader.numChannels);
-        const auto limit = reader.numChannels == 1 ? 20.0 : 10.0;
+        const auto limit = DiskModel::maxLengthSeconds ((int) reader.numChannels);
         const auto frames = (int) juce::jmin (storedFrames, (juce::int64) (reader.sampleRate * limit));
         const auto outFrames = getResampledLength (frames, reader.sampleRate);
 
@@ -234,7 +234,7 @@ namespace
 ImportDisk::ImportDisk (const juce::StringArray& sourcePaths, const juce::StringArray& destinationPaths,
                         IRImportClient& page, int replace, std::unique_ptr<juce::LookAndFeel> look)
     : StoreProgressWindow (std::move (look)),
-      irPage (page)
+      irPage (&page)
 {
     sources = sourcePaths;
     destinations = destinationPaths;
@@ -249,27 +249,21 @@ ImportDisk::~ImportDisk()
 }
 
 //==============================================================================
-void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double)>& setProgress)
+namespace
 {
-    const auto progress = [&] (double value) { if (setProgress) setProgress (value); };
-
-    if (job.message.isEmpty())
-        job.message = TRANS (importFailed);
-
-    const auto fail = [&job] (const juce::String& newMessage)
+    // The current file failed: the import stops, naming it; an empty message keeps the last.
+    void failFile (IRImportJob& job, const juce::String& newMessage)
     {
         job.ok = false;
         job.failedName = job.currentSource.getFileName();
 
         if (newMessage.isNotEmpty())
             job.message = newMessage;
-    };
-
-    int pair = 0;
+    }
 
     // Every IR reaches the pedal through one synced, checked replacement: a short or failed
     // write on a nearly full pedal fails the file and leaves any IR already at the destination.
-    const auto install = [&job, &fail, &pair] (const void* data, size_t numBytes)
+    bool installFile (IRImportJob& job, int pair, const void* data, size_t numBytes)
     {
         bool written = false;
 
@@ -281,7 +275,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
         if (! written)
         {
-            fail (TRANS (copyFailed));
+            failFile (job, TRANS (copyFailed));
             return false;
         }
 
@@ -301,58 +295,59 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
             if (! PresetModel::getInstance()->relinkPresetsToIR (job.currentDestination))
             {
-                fail (TRANS (copyFailed));
+                failFile (job, TRANS (copyFailed));
                 return false;
             }
         }
 
         return true;
-    };
+    }
 
-    // One file: true when it is installed and the next may follow.
-    const auto importOne = [&]
+    // A ready ".hrir" file: its preview is made, then it is installed unchanged.
+    bool importReadyIR (IRImportJob& job, int pair)
     {
         const auto sourcePath = job.currentSource.getFullPathName();
 
-        if (job.currentSource.getFileExtension().equalsIgnoreCase (".hrir"))
+        // Only a whole IR file reaches the pedal: one cut short would be listed, and played
+        // by the pedal, with silence or garbage where its missing blocks should be.
+        HrirHeader header;
+
+        if (! readHrirHeader (job.currentSource, header) || job.currentSource.getSize() < header.getAnnouncedFileSize())
         {
-            // Only a whole IR file reaches the pedal: one cut short would be listed, and played
-            // by the pedal, with silence or garbage where its missing blocks should be.
-            HrirHeader header;
-
-            if (! readHrirHeader (job.currentSource, header) || job.currentSource.getSize() < header.getAnnouncedFileSize())
-            {
-                std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
-                fail ({});
-                return false;
-            }
-
-            // The copy keeps the source's id, so its preview is the destination's.
-            int32_t sourceId = 0;
-            DiskModel::readIRId (job.currentSource, sourceId);
-            const auto preview = DiskModel::getPreviewFile (sourceId, job.currentDestination.getFileNameWithoutExtension());
-            preview.getParentDirectory().createDirectory();
-
-            if (hrirToWav (sourcePath.toRawUTF8(), preview.getFullPathName().toRawUTF8()) != 0)
-            {
-                std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
-                fail ({});
-                return false;
-            }
-
-            juce::MemoryBlock data;
-
-            if (! job.currentSource.loadFileAsData (data))
-            {
-                std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
-                fail ({});
-                return false;
-            }
-
-            return install (data.getData(), data.getSize());
+            std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+            failFile (job, {});
+            return false;
         }
 
-        // A WAV file: used as it is when the pedal can take it, converted otherwise.
+        // The copy keeps the source's id, so its preview is the destination's.
+        int32_t sourceId = 0;
+        DiskModel::readIRId (job.currentSource, sourceId);
+        const auto preview = DiskModel::getPreviewFile (sourceId, job.currentDestination.getFileNameWithoutExtension());
+        preview.getParentDirectory().createDirectory();
+
+        if (hrirToWav (sourcePath.toRawUTF8(), preview.getFullPathName().toRawUTF8()) != 0)
+        {
+            std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+            failFile (job, {});
+            return false;
+        }
+
+        juce::MemoryBlock data;
+
+        if (! job.currentSource.loadFileAsData (data))
+        {
+            std::printf ("can't open read file %s\n", sourcePath.toRawUTF8());
+            failFile (job, {});
+            return false;
+        }
+
+        return installFile (job, pair, data.getData(), data.getSize());
+    }
+
+    // A WAV file's samples: read as they are when the pedal can take them, through a 48 kHz
+    // float scratch WAV otherwise.
+    bool readSourceWav (IRImportJob& job, RawWav& wav)
+    {
         juce::File rawFile = job.currentSource;
         ScratchFile scratch;
 
@@ -363,14 +358,15 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0)
                  || reader->sampleRate > maxSourceSampleRate)
             {
-                fail ({});
+                failFile (job, {});
                 return false;
             }
 
             const auto storedFrames = getStoredFrames (*reader, job.currentSource.getSize());
             const auto seconds = (double) storedFrames / reader->sampleRate;
             const auto usable = reader->sampleRate == 48000.0 && reader->usesFloatingPointData && reader->bitsPerSample == 32
-                                 && ((reader->numChannels == 1 && seconds <= 20.0) || (reader->numChannels == 2 && seconds <= 10.0));
+                                 && (reader->numChannels == 1 || reader->numChannels == 2)
+                                 && DiskModel::limitLength (seconds, (int) reader->numChannels) == seconds;
 
             if (! usable)
             {
@@ -378,7 +374,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
                 if (! convertToScratchWav (*reader, storedFrames, scratch.file, job.stepTimes))
                 {
-                    fail ({});
+                    failFile (job, {});
                     return false;
                 }
 
@@ -386,7 +382,6 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             }
         }
 
-        RawWav wav;
         bool readOk = false;
 
         {
@@ -398,9 +393,20 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
         if (! readOk)
         {
             std::printf ("can't open read file %s\n", rawFile.getFullPathName().toRawUTF8());
-            fail (TRANS (fileImportFailed));
+            failFile (job, TRANS (fileImportFailed));
             return false;
         }
+
+        return true;
+    }
+
+    // A WAV file: converted to the pedal's format, then installed.
+    bool importWav (IRImportJob& job, int pair)
+    {
+        RawWav wav;
+
+        if (! readSourceWav (job, wav))
+            return false;
 
         // The IR is encoded in memory and installed from there: nothing is written beside the
         // source, so a user's own ".hrir" next to it is never touched.
@@ -418,7 +424,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
             if (! prepared)
             {
-                fail (error);
+                failFile (job, error);
                 return false;
             }
 
@@ -427,32 +433,40 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
             encodePreparedIR (ir, image);
         }
 
-        return install (image.getData(), image.getSize());
-    };
+        return installFile (job, pair, image.getData(), image.getSize());
+    }
+}
+
+void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double)>& setProgress)
+{
+    const auto progress = [&] (double value) { if (setProgress) setProgress (value); };
+
+    if (job.message.isEmpty())
+        job.message = TRANS (importFailed);
 
     progress (-1.0);
     const auto n = job.sources.size();
 
     for (int i = 0; i < n; ++i)
     {
-        pair = i;
         progress ((double) i / (double) n);
         job.currentSource = juce::File (job.sources[i]);
         job.currentDestination = juce::File (job.destinations[i]);
 
-        bool installed = false;
+        bool imported = false;
 
         // Memory the machine refuses fails this file by name, like any other failure.
         try
         {
-            installed = importOne();
+            imported = job.currentSource.getFileExtension().equalsIgnoreCase (".hrir") ? importReadyIR (job, i)
+                                                                                         : importWav (job, i);
         }
         catch (const std::bad_alloc&)
         {
-            fail ({});
+            failFile (job, {});
         }
 
-        if (! installed)
+        if (! imported)
             return;
     }
 }
@@ -462,29 +476,20 @@ void ImportDisk::setSampleMemoryLimitForTesting (juce::int64 bytes)
     sampleMemoryLimit = bytes;
 }
 
-void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
+void ImportDisk::finishImport (IRImportJob& job, IRImportClient* page)
 {
     auto* disk = DiskModel::getInstance();
-
-    const auto findEntry = [disk] (const juce::String& path)
-    {
-        for (int i = 0; i < disk->irList.size(); ++i)
-            if (disk->irList.getReference (i).path == path)
-                return i;
-
-        return -1;
-    };
 
     // The list may have been rebuilt while the import ran: the row is the entry that still
     // names the replaced file.
     auto row = job.replaceIndex;
 
     if (row != -1 && job.replacedRowPath.isNotEmpty())
-        row = findEntry (job.replacedRowPath);
+        row = disk->findIRByPath (job.replacedRowPath);
 
     int replacedRow = -1;
 
-    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (row, disk->irList.size()))
+    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (row, disk->getNumIRs()))
     {
         const auto file = job.currentDestination;
         IRInfo entry;
@@ -507,16 +512,19 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient& page)
             job.message = TRANS (copyFailed);
         }
 
-        replacedRow = findEntry (file.getFullPathName());
+        replacedRow = disk->findIRByPath (file.getFullPathName());
     }
 
-    page.refreshIRList();
+    if (page == nullptr)
+        return;
+
+    page->refreshIRList();
 
     if (replacedRow != -1)
-        page.showReplacedIR (replacedRow);
+        page->showReplacedIR (replacedRow);
 
-    page.refreshVolumeSpace();
-    page.showImportResult (TRANS ("Import IR"),
+    page->refreshVolumeSpace();
+    page->showImportResult (TRANS ("Import IR"),
                            job.ok ? TRANS ("Import success!") : job.failedName + "\n" + job.message,
                            TRANS ("OK"));
 }
@@ -530,6 +538,6 @@ void ImportDisk::run()
 
 void ImportDisk::threadComplete (bool)
 {
-    finishImport (*this, irPage);
+    finishImport (*this, irPage.get());
     delete this;
 }

@@ -76,6 +76,9 @@ public:
         shows the new IR where it showed the old one (the whole preview when the row is the
         preview row, the waveform of the selected row otherwise). */
     virtual void showReplacedIR (int /*row*/) {}
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (IRImportClient)
 };
 
 //==============================================================================
@@ -83,6 +86,8 @@ public:
     The IR import's progress window: its worker imports the chosen files in order and stops at
     the first that fails; its completion updates a replaced IR's entry, refreshes the IR page
     and reports "Import success!" or the failure. It deletes itself at the end of its completion.
+    It reaches the IR page through a weak reference taken when it is made: a page gone by the
+    completion is left alone, while the replaced entry and the presets are updated all the same.
 */
 class ImportDisk : public StoreProgressWindow,
                    public IRImportJob
@@ -101,7 +106,10 @@ public:
 
     /** The completion's work on the message thread: for a replacing import fills the replaced
         entry from the new file and relinks the presets, then refreshes the IR page and reports. */
-    static void finishImport (IRImportJob& job, IRImportClient& irPage);
+    static void finishImport (IRImportJob& job, IRImportClient& irPage)   { finishImport (job, &irPage); }
+
+    /** The same, for a page that may have gone (null): the store is updated all the same. */
+    static void finishImport (IRImportJob& job, IRImportClient* irPage);
 
     /** Simulates a machine that refuses memory: from now on a WAV import's sample buffer larger
         than this many bytes is refused as an allocation would be. A negative value removes the
@@ -113,7 +121,7 @@ public:
     void threadComplete (bool userPressedCancel) override;
 
 private:
-    IRImportClient& irPage;
+    juce::WeakReference<IRImportClient> irPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImportDisk)
 };

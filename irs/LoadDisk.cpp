@@ -2,9 +2,8 @@
 
 #include "core/DeviceRoot.h"
 #include "platform/FilePatterns.h"
+#include "platform/FreeSpace.h"
 #include "stores/DiskModel.h"
-
-#include <sys/statvfs.h>
 
 namespace
 {
@@ -38,9 +37,17 @@ namespace
     }
 }
 
+LoadDiskClient::~LoadDiskClient()
+{
+    if (auto* load = currentLoad.load())
+        load->stopForGonePage();
+}
+
+//==============================================================================
 LoadDisk::LoadDisk (LoadDiskClient& page, std::unique_ptr<juce::LookAndFeel> look)
     : StoreProgressWindow (std::move (look)),
-      irPage (page)
+      irPage (page),
+      irPageAlive (&page)
 {
 }
 
@@ -49,27 +56,24 @@ LoadDisk::~LoadDisk()
     stopThread (10000);
 
     auto* self = this;
-    irPage.currentLoad.compare_exchange_strong (self, nullptr);
+
+    if (auto* page = irPageAlive.get())
+        page->currentLoad.compare_exchange_strong (self, nullptr);
+}
+
+void LoadDisk::stopForGonePage()
+{
+    retryAllowed = false;
+    signalThreadShouldExit();
+    notify();
+    stopThread (10000);
 }
 
 //==============================================================================
 void LoadDisk::measureVolume (const juce::File& path, juce::int64& freeBytes, juce::int64& totalBytes)
 {
-    freeBytes = 0;
-    totalBytes = 0;
-
-    auto folder = path;
-
-    while (! folder.isDirectory() && folder.getParentDirectory() != folder)
-        folder = folder.getParentDirectory();
-
-    struct statvfs info {};
-
-    if (::statvfs (folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return;
-
-    freeBytes = (juce::int64) info.f_frsize * (juce::int64) info.f_bavail;
-    totalBytes = (juce::int64) info.f_frsize * (juce::int64) info.f_blocks;
+    freeBytes = FreeSpace::getBytesFree (path);
+    totalBytes = FreeSpace::getVolumeSize (path);
 }
 
 bool LoadDisk::loadPedalData (LoadDiskClient& page, const std::atomic<bool>& retryAllowed,
@@ -160,6 +164,8 @@ void LoadDisk::run()
 
 void LoadDisk::threadComplete (bool)
 {
-    finishLoad (irPage, loadSucceeded);
+    if (auto* page = irPageAlive.get())
+        finishLoad (*page, loadSucceeded);
+
     delete this;
 }

@@ -16,7 +16,8 @@ class LoadDisk;
 class LoadDiskClient
 {
 public:
-    virtual ~LoadDiskClient() = default;
+    /** A load still running stops first: its worker writes the figures below. */
+    virtual ~LoadDiskClient();
 
     /** Bytes available to the user on the pedal's volume, and its size; written by the worker. */
     std::atomic<juce::int64> volumeFreeBytes { 0 };
@@ -36,6 +37,9 @@ public:
 
     /** Refreshes the IR list box from the IR store. */
     virtual void updateIRListContent() = 0;
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LoadDiskClient)
 };
 
 //==============================================================================
@@ -46,7 +50,8 @@ public:
     refreshes the IR page and calls the loaded and capacity callbacks.
 
     Made by the main component's volume timer and launched at once; it deletes itself at the end
-    of its completion.
+    of its completion. It reaches the IR page through a weak reference taken when it is made:
+    a page that goes first stops the worker, and the completion then leaves it alone.
 */
 class LoadDisk : public StoreProgressWindow
 {
@@ -89,7 +94,13 @@ public:
     void threadComplete (bool userPressedCancel) override;
 
 private:
-    LoadDiskClient& irPage;
+    friend class LoadDiskClient;
+
+    /** The page is going: the worker stops waiting and ends before its figures go. */
+    void stopForGonePage();
+
+    LoadDiskClient& irPage;                            // the worker's, while the page lives
+    juce::WeakReference<LoadDiskClient> irPageAlive;   // the message thread's
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoadDisk)
 };

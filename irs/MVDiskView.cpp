@@ -3,20 +3,19 @@
 #include "codec/ConvolutionStage.h"
 #include "codec/IRCodecLock.h"
 #include "codec/IRStatistics.h"
+#include "core/AppConstants.h"
 #include "core/ConstVar.h"
 #include "core/DeviceRoot.h"
 #include "platform/AudioOutput.h"
 #include "resources/BinaryData.h"
 #include "ui/DeviceCheck.h"
+#include "ui/Palette.h"
 
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-    const juce::String upArrow   = juce::String (" ") + juce::String::charToString ((juce::juce_wchar) 0x2191);
-    const juce::String downArrow = juce::String (" ") + juce::String::charToString ((juce::juce_wchar) 0x2193);
-
     void setUpIRButton (MVTextButton& button, const juce::Image& icon, ButtonLookAndFeel& look)
     {
         button.setIcon (icon);
@@ -35,9 +34,9 @@ MVDiskView::MVDiskView()
       importIRButton (TRANS ("Import IR")),
       exportIRButton (TRANS ("Export IR")),
       favoriteHeaderButton (TRANS ("Favorite")),
-      lengthHeaderButton (TRANS ("IR Lenght") + upArrow),
-      typeHeaderButton (TRANS ("IR Type") + upArrow),
-      nameHeaderButton (TRANS ("IR Nname") + upArrow),
+      lengthHeaderButton (TRANS ("IR Lenght") + SORT_MARK_UP),
+      typeHeaderButton (TRANS ("IR Type") + SORT_MARK_UP),
+      nameHeaderButton (TRANS ("IR Nname") + SORT_MARK_UP),
       waveformView (transportSource)
 {
     // A machine without a sound card opens nothing here; the page works all the same, silently.
@@ -164,7 +163,7 @@ void MVDiskView::setUpHeaders()
         {
             const auto turn = sortMode == ascending;
             sortMode = turn ? descending : ascending;
-            button.setButtonText (TRANS (key) + (turn ? downArrow : upArrow));
+            button.setButtonText (TRANS (key) + (turn ? SORT_MARK_DOWN : SORT_MARK_UP));
             sortBy (sortMode);
         };
     };
@@ -174,7 +173,7 @@ void MVDiskView::setUpHeaders()
 
     typeHeaderButton.onClick = [this]
     {
-        typeHeaderButton.setButtonText (TRANS ("IR Type") + upArrow);
+        typeHeaderButton.setButtonText (TRANS ("IR Type") + SORT_MARK_UP);
 
         if (sortMode == 3)
         {
@@ -183,7 +182,7 @@ void MVDiskView::setUpHeaders()
         else
         {
             sortMode = 3;
-            typeHeaderButton.setButtonText (TRANS ("IR Type") + downArrow);
+            typeHeaderButton.setButtonText (TRANS ("IR Type") + SORT_MARK_DOWN);
         }
 
         sortBy (sortMode);
@@ -208,7 +207,7 @@ void MVDiskView::sortBy (int mode)
 void MVDiskView::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
-    g.setColour (juce::Colour (0xff181a1b));
+    g.setColour (palette::rule);
     g.fillRoundedRectangle (20.0f, 15.0f, w - 40.0f, 150.0f, 5.0f);
 
     g.setColour (juce::Colour (0x1affffff));

@@ -10,34 +10,12 @@
 #include "irs/ExportIRWindow.h"
 #include "irs/IRActionAlerts.h"
 #include "irs/IRRenaming.h"
-#include "resources/BinaryData.h"
 #include "ui/DeviceCheck.h"
 #include "ui/FileChooserSeam.h"
-#include "ui/IRRenameWindow.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
-#include "ui/PopupMenuLookAndFeel.h"
+#include "ui/StoreProgressWindow.h"
 
 namespace
 {
-    std::unique_ptr<juce::LookAndFeel> progressLook (const juce::String& title)
-    {
-        auto look = std::make_unique<MVAlertWindowLookAndFeel>();
-        look->title = title;
-        return look;
-    }
-
-    // The list entry of an IR file, or -1 when the list no longer holds it.
-    int findEntry (const juce::String& path)
-    {
-        const auto list = DiskModel::getInstance()->getIRListCopy();
-
-        for (int i = 0; i < list.size(); ++i)
-            if (list.getReference (i).path == path)
-                return i;
-
-        return -1;
-    }
-
     // True when the pedal is there with its bank loaded, and each of these IR files is still
     // listed and on it.
     bool stillThere (const juce::StringArray& paths)
@@ -46,67 +24,14 @@ namespace
             return false;
 
         for (const auto& path : paths)
-            if (path.isEmpty() || findEntry (path) < 0 || ! juce::File (path).existsAsFile())
+            if (path.isEmpty() || DiskModel::getInstance()->findIRByPath (path) < 0 || ! juce::File (path).existsAsFile())
             {
-                IRActionAlerts::showConnectionError();
+                showConnectionError();
                 return false;
             }
 
         return true;
     }
-}
-
-//==============================================================================
-juce::PopupMenu MVWavPlayCell::getPopupMenu (bool several)
-{
-    const auto named = name.isNotEmpty();
-
-    juce::PopupMenu menu;
-    auto look = std::make_shared<PopupMenuLookAndFeel>();
-    menu.setLookAndFeel (look.get());
-    menu.addColouredItem (1, TRANS ("Import"), juce::Colour (0xFFF2F2F2), ! several, false, AMBER_IMAGE (importIcon));
-    menu.addColouredItem (2, TRANS ("Export"), juce::Colour (0xFFF2F2F2), named, false, AMBER_IMAGE (exportIcon));
-    menu.addColouredItem (3, TRANS ("Rename"), juce::Colour (0xFFF2F2F2), ! several && named, false, AMBER_IMAGE (copyIcon));
-    menu.addColouredItem (4, TRANS ("Delete"), juce::Colour (0xFFDE4545), named, false, AMBER_IMAGE (deleteIcon));
-
-    juce::Component::SafePointer<MVWavPlayCell> cell (this);
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withStandardItemHeight (40), [cell, look] (int id)
-    {
-        // The menu still paints with its look while the result is delivered.
-        juce::MessageManager::callAsync ([look] {});
-
-        if (! checkDeviceVolume() || cell == nullptr)
-            return;
-
-        switch (id)
-        {
-            case 1:  if (cell->onMenuAction) cell->onMenuAction (1); break;
-            case 2:  if (cell->onMenuAction) cell->onMenuAction (2); break;
-            case 3:  cell->showIRNameWindow (cell->name); break;
-            case 4:  if (cell->onMenuAction) cell->onMenuAction (3); break;
-            default: break;
-        }
-    });
-
-    return menu;
-}
-
-void MVWavPlayCell::showIRNameWindow (const juce::String& currentName)
-{
-    // The IR is the one the row shows now; the cell may show another by the time the name comes.
-    juce::Component::SafePointer<MVWavPlayCell> cell (this);
-    const auto irPath = path;
-    const auto rename = onRename;
-
-    IRRenameWindow::show (currentName, [cell, irPath, rename] (juce::String newName)
-    {
-        if (rename && rename (irPath, newName) && cell != nullptr && cell->path == irPath)
-        {
-            cell->name = newName;
-            cell->repaint();
-        }
-    });
 }
 
 //==============================================================================
@@ -191,7 +116,7 @@ void MVDiskView::deleteIRs (const juce::StringArray& paths)
     juce::Array<int> entries;
 
     for (const auto& path : paths)
-        entries.add (findEntry (path));
+        entries.add (DiskModel::getInstance()->findIRByPath (path));
 
     entries.sort();
 
@@ -204,7 +129,7 @@ void MVDiskView::deleteIRs (const juce::StringArray& paths)
     }
 
     job.showProgress = job.entries.size() >= 2;
-    (new DeleteIRDisk (std::move (job), *this, progressLook (TRANS ("Deleting..."))))->launchThread (juce::Thread::Priority::normal);
+    (new DeleteIRDisk (std::move (job), *this, StoreProgressWindow::makeLook (TRANS ("Deleting..."))))->launchThread (juce::Thread::Priority::normal);
 }
 
 void MVDiskView::showPreviewAfterDelete()
@@ -321,14 +246,14 @@ void MVDiskView::startImport (const IRImportPlanResult& result, const juce::Stri
 
     for (const auto& path : replaced)
         if (! juce::File (path).existsAsFile())
-            return IRActionAlerts::showConnectionError();
+            return showConnectionError();
 
-    const auto row = rowPath.isEmpty() ? -1 : findEntry (rowPath);
+    const auto row = rowPath.isEmpty() ? -1 : DiskModel::getInstance()->findIRByPath (rowPath);
 
     if (rowPath.isNotEmpty() && row < 0)
-        return IRActionAlerts::showConnectionError();
+        return showConnectionError();
 
-    auto* import = new ImportDisk (result.plan.sources, result.plan.destinations, *this, row, progressLook (TRANS ("Importing...")));
+    auto* import = new ImportDisk (result.plan.sources, result.plan.destinations, *this, row, StoreProgressWindow::makeLook (TRANS ("Importing...")));
     import->replacedFiles = result.plan.replaced;
     import->replacedRowPath = rowPath;
     import->launchThread (juce::Thread::Priority::normal);

@@ -4,6 +4,9 @@
 #include "resources/BinaryData.h"
 #include "stores/DiskModel.h"
 #include "ui/DeviceCheck.h"
+#include "ui/IRRenameWindow.h"
+#include "ui/Palette.h"
+#include "ui/PopupMenuLookAndFeel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,7 +52,7 @@ MVWavPlayCell::MVWavPlayCell()
     positionSlider.setInterceptsMouseClicks (false, true);
     positionSlider.setColour (juce::Slider::thumbColourId, juce::Colour (0x00000000));
     positionSlider.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff36444a));
-    positionSlider.setColour (juce::Slider::trackColourId, juce::Colour (0xfff5743d));
+    positionSlider.setColour (juce::Slider::trackColourId, palette::accent);
 }
 
 MVWavPlayCell::~MVWavPlayCell() = default;
@@ -209,4 +212,57 @@ void MVWavPlayCell::resized()
     playButton->setBounds (82, 10, 30, 30);
     positionSlider.setBounds (182, 25, 150, 20);
     favouriteButton.setBounds (650, 9, 40, 32);
+}
+
+//==============================================================================
+juce::PopupMenu MVWavPlayCell::getPopupMenu (bool several)
+{
+    const auto named = name.isNotEmpty();
+
+    juce::PopupMenu menu;
+    auto look = std::make_shared<PopupMenuLookAndFeel>();
+    menu.setLookAndFeel (look.get());
+    menu.addColouredItem (1, TRANS ("Import"), juce::Colour (0xFFF2F2F2), ! several, false, AMBER_IMAGE (importIcon));
+    menu.addColouredItem (2, TRANS ("Export"), juce::Colour (0xFFF2F2F2), named, false, AMBER_IMAGE (exportIcon));
+    menu.addColouredItem (3, TRANS ("Rename"), juce::Colour (0xFFF2F2F2), ! several && named, false, AMBER_IMAGE (copyIcon));
+    menu.addColouredItem (4, TRANS ("Delete"), juce::Colour (0xFFDE4545), named, false, AMBER_IMAGE (deleteIcon));
+
+    juce::Component::SafePointer<MVWavPlayCell> cell (this);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withStandardItemHeight (40), [cell, look] (int id)
+    {
+        // The menu still paints with its look while the result is delivered.
+        juce::MessageManager::callAsync ([look] {});
+
+        if (! checkDeviceVolume() || cell == nullptr)
+            return;
+
+        switch (id)
+        {
+            case 1:  if (cell->onMenuAction) cell->onMenuAction (1); break;
+            case 2:  if (cell->onMenuAction) cell->onMenuAction (2); break;
+            case 3:  cell->showIRNameWindow (cell->name); break;
+            case 4:  if (cell->onMenuAction) cell->onMenuAction (3); break;
+            default: break;
+        }
+    });
+
+    return menu;
+}
+
+void MVWavPlayCell::showIRNameWindow (const juce::String& currentName)
+{
+    // The IR is the one the row shows now; the cell may show another by the time the name comes.
+    juce::Component::SafePointer<MVWavPlayCell> cell (this);
+    const auto irPath = path;
+    const auto rename = onRename;
+
+    IRRenameWindow::show (currentName, [cell, irPath, rename] (juce::String newName)
+    {
+        if (rename && rename (irPath, newName) && cell != nullptr && cell->path == irPath)
+        {
+            cell->name = newName;
+            cell->repaint();
+        }
+    });
 }

@@ -2,6 +2,14 @@
 
 #include "maintenance/VersionReply.h"
 #include "maintenance/VersionsManager.h"
+#include "maintenance/WebLinks.h"
+
+// The request address comes from the settings, which live on the message thread: it is read
+// there when a check starts, and the check's thread only gets the text.
+juce::String CheckUpdateThread::getVersionApiAddress()
+{
+    return WebLinks::getVersionApiUrl (VersionReply::requestPath).toString (true);
+}
 
 CheckUpdateThread::CheckUpdateThread (Listener* l, int code, const juce::String& addressToUse)
     : juce::Thread ({}), listener (l), requestCode (code), address (addressToUse)

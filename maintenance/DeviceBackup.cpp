@@ -2,8 +2,8 @@
 
 #include "core/DeviceRoot.h"
 #include "maintenance/BackupManifest.h"
-#include "maintenance/FreeSpace.h"
 #include "platform/FilePatterns.h"
+#include "platform/FreeSpace.h"
 #include "stores/DeviceFiles.h"
 #include "stores/DiskModel.h"
 

@@ -1,13 +1,12 @@
 #include "maintenance/DownloadFileWindow.h"
 
 #include "maintenance/FactoryArchive.h"
-#include "maintenance/FactoryReset.h"
 #include "maintenance/FactoryResetProgressWindow.h"
-#include "maintenance/FreeSpace.h"
 #include "maintenance/MaintenanceFolders.h"
+#include "platform/FreeSpace.h"
 
 DownloadFileWindow::DownloadFileWindow (const juce::String& u, const juce::File& d, int m)
-    : MaintenanceProgressWindow ("Downloading"), mode (m), url (u), destination (d)
+    : MaintenanceProgressWindow (TRANS ("Downloading")), mode (m), url (u), destination (d)
 {
 }
 
@@ -16,9 +15,12 @@ DownloadFileWindow::~DownloadFileWindow()
     stopThread (10000);
 }
 
-void startDownload (const juce::String& url, const juce::File& destination, int mode)
+void startDownload (const juce::String& url, const juce::File& destination, int mode,
+                    std::function<void()> onRefreshFailed)
 {
-    (new DownloadFileWindow (url, destination, mode))->launchThread (juce::Thread::Priority::normal);
+    auto* window = new DownloadFileWindow (url, destination, mode);
+    window->onRefreshFailed = std::move (onRefreshFailed);
+    window->launchThread (juce::Thread::Priority::normal);
 }
 
 bool DownloadFileWindow::downloadAndInstall (const juce::String& url, const juce::File& destination,
@@ -96,11 +98,12 @@ void DownloadFileWindow::threadComplete (bool)
     }
     else if (mode == 1)
     {
-        FactoryReset::askToUseLastData();
+        if (onRefreshFailed != nullptr)
+            onRefreshFailed();
     }
     else
     {
-        showResult ("Factory Reset", "File download failed, please check the network connection.");
+        showResult (TRANS ("Factory Reset"), TRANS ("File download failed, please check the network connection."));
     }
 
     delete this;

@@ -2,7 +2,7 @@
 
 #include "core/DeviceRoot.h"
 #include "maintenance/DeviceBackup.h"
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 
 #include <cstring>
 

@@ -8,11 +8,6 @@
 #include "maintenance/VersionReply.h"
 #include "maintenance/WebLinks.h"
 
-juce::String factoryDataFolder()
-{
-    return MaintenanceFolders::getFactoryDataFolder().getFullPathName() + "/";
-}
-
 juce::String FactoryReset::getArchiveAddress()
 {
     return WebLinks::getFileServerUrl ("/Duskwave/AmberTrace.zip").toString (false);
@@ -38,7 +33,8 @@ void FactoryReset::continueWithVersionReply (const juce::String& body)
     if (latest.compare (local) < 1)
         FactoryResetProgressWindow::start (false);
     else
-        startDownload (getArchiveAddress(), MaintenanceFolders::getFactoryDataFolder().getSiblingFile ("Duskwave.zip"), 1);
+        startDownload (getArchiveAddress(), MaintenanceFolders::getFactoryDataFolder().getSiblingFile ("Duskwave.zip"), 1,
+                       askToUseLastData);
 }
 
 void FactoryReset::askToUseLastData()

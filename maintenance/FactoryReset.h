@@ -6,9 +6,6 @@
 
 #include <functional>
 
-/** The factory data folder's path, with a trailing slash. */
-juce::String factoryDataFolder();
-
 /**
     The road of "Factory Reset" after its confirmation: the factory data's version is asked of
     the version web service (off the message thread), compared as text with the local copy's

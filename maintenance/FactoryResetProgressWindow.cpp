@@ -5,7 +5,7 @@
 #include "maintenance/MaintenanceFolders.h"
 
 FactoryResetProgressWindow::FactoryResetProgressWindow (bool backup)
-    : MaintenanceProgressWindow (backup ? "Loading..." : "Resetting..."),
+    : MaintenanceProgressWindow (backup ? TRANS ("Loading...") : TRANS ("Resetting...")),
       fromBackup (backup)
 {
 }
@@ -37,15 +37,15 @@ void FactoryResetProgressWindow::run()
 
 void FactoryResetProgressWindow::threadComplete (bool)
 {
-    const juce::String title (fromBackup ? "Load Backup" : "Factory Reset");
+    const auto title = fromBackup ? TRANS ("Load Backup") : TRANS ("Factory Reset");
 
     if (success)
-        showResult (title, fromBackup ? "Loading the backup is complete. Please restart the program."
-                                      : "The factory is restored. Please restart the program.",
+        showResult (title, fromBackup ? TRANS ("Loading the backup is complete. Please restart the program.")
+                                      : TRANS ("The factory is restored. Please restart the program."),
                     [] { requestQuit(); });
     else
-        showResult (title, fromBackup ? "Backup failed, please try again!"
-                                      : "Factory Reset failed, please try again!");
+        showResult (title, fromBackup ? TRANS ("Backup failed, please try again!")
+                                      : TRANS ("Factory Reset failed, please try again!"));
 
     delete this;
 }

@@ -1,5 +1,6 @@
 #include "maintenance/FirmwareUpdate.h"
 
+#include "core/AppConstants.h"
 #include "link/FirmwareManager.h"
 #include "link/LinkClock.h"
 #include "link/MIDIManager.h"
@@ -99,7 +100,7 @@ void FirmwareUpdate::startUpdate (const juce::File& file)
     cutSections (sectionNibbles, header, bytes.getData(), bytes.getSize());
     section = 0;
     updatingState = waitingForStart;
-    send ({ 0x7E, 0x48, 0x01 });
+    sendStart();
     silenceCount = 0;
     startReplyTimer();
 }
@@ -145,123 +146,117 @@ void FirmwareUpdate::updateMessage (int length, const juce::uint8* bytes)
 
     if (isAbort (bytes, length))
     {
-        resetLocked();
-        post (failedCommand);
+        fail();
         return;
     }
 
     switch (state)
     {
-        case waitingForStart:
-            if (acceptStartReply (length, bytes))
-            {
-                announceVersion();
-                sendSectionSelect();
-                updatingState = sectionSelected;
-            }
-            else
-            {
-                resetLocked();
-                post (failedCommand);
-            }
-            break;
+        case waitingForStart:    handleStartReply (length, bytes); break;
+        case sectionSelected:    handleSectionSelectReply (length, bytes); break;
+        case sectionHeaderSent:  handleSectionHeaderReply (length, bytes); break;
+        case blockSent:          handleBlockReply (length, bytes); break;
+        case sectionEndSent:     handleSectionEndReply (length, bytes); break;
+        case allSent:            handleAllSentReply (length, bytes); break;
+        case finished:           post (finishedCommand); break;
+        default:                 break;
+    }
+}
 
-        case sectionSelected:
-            // A reply too short to say whether it refuses is taken as a refusal: the transfer
-            // never goes on from an answer it cannot read.
-            if (length < 5 || bytes[4] == refusal)
-            {
-                resetLocked();
-                post (failedCommand);
-            }
-            else
-            {
-                blockIndex = 0;
-                sendNextSectionHeader();
-            }
-            break;
+void FirmwareUpdate::fail()
+{
+    resetLocked();
+    post (failedCommand);
+}
 
-        case sectionHeaderSent:
-            if (isAcknowledgement (bytes, length))
-            {
-                sendNextBlock();
-                post (blockSentCommand);
-            }
-            else
-            {
-                resetLocked();
-                post (failedCommand);
-            }
-            break;
+void FirmwareUpdate::handleStartReply (int length, const juce::uint8* bytes)
+{
+    if (! acceptStartReply (length, bytes))
+        return fail();
 
-        case blockSent:
-            if (silenceCount >= 3)
-            {
-                resetLocked();
-                post (failedCommand);
-            }
-            else if (isAcknowledgement (bytes, length))
-            {
-                ++blockIndex;
-                silenceCount = 0;
+    announceVersion();
+    sendSectionSelect();
+    updatingState = sectionSelected;
+}
 
-                juce::uint32 done = blockIndex;
-                for (int i = 0; i < sectionSlot(); ++i)
-                    done += blockCounts[i];
+void FirmwareUpdate::handleSectionSelectReply (int length, const juce::uint8* bytes)
+{
+    // A reply too short to say whether it refuses is taken as a refusal: the transfer never
+    // goes on from an answer it cannot read.
+    if (length < 5 || bytes[4] == refusal)
+        return fail();
 
-                blocksDone = done;
-                sendNextBlock();
-                post (blockSentCommand);
-            }
-            else
-            {
-                ++silenceCount;
-                sendNextBlock();
-                post (blockSentCommand);
-            }
-            break;
+    blockIndex = 0;
+    sendNextSectionHeader();
+}
 
-        case sectionEndSent:
-            if (! isAcknowledgement (bytes, length))
-            {
-                resetLocked();
-                post (failedCommand);
-            }
-            else if (section != allSectionsSent)
-            {
-                announceVersion();
-                sendSectionSelect();
-                updatingState = sectionSelected;
-            }
-            else
-            {
-                silenceCount = 0;
-                send ({ 0x7E, 0x48, 0x07 });
-                updatingState = allSent;
-            }
-            break;
+void FirmwareUpdate::handleSectionHeaderReply (int length, const juce::uint8* bytes)
+{
+    if (! isAcknowledgement (bytes, length))
+        return fail();
 
-        case allSent:
-            if (byteAt (bytes, length, 3) == 0x07)
-            {
-                stopReplyTimer();
-                sendFinish();
-                post (finishedCommand);
-                updatingState = finished;
-            }
-            else if (byteAt (bytes, length, 3) != 0x03)
-            {
-                resetLocked();
-                post (failedCommand);
-            }
-            break;
+    sendNextBlock();
+    post (blockSentCommand);
+}
 
-        case finished:
-            post (finishedCommand);
-            break;
+void FirmwareUpdate::handleBlockReply (int length, const juce::uint8* bytes)
+{
+    if (silenceCount >= 3)
+        return fail();
 
-        default:
-            break;
+    if (isAcknowledgement (bytes, length))
+    {
+        ++blockIndex;
+        silenceCount = 0;
+
+        juce::uint32 done = blockIndex;
+        for (int i = 0; i < sectionSlot(); ++i)
+            done += blockCounts[i];
+
+        blocksDone = done;
+    }
+    else
+    {
+        ++silenceCount;
+    }
+
+    // An acknowledgement moves on to the next block; anything else sends this one again.
+    sendNextBlock();
+    post (blockSentCommand);
+}
+
+void FirmwareUpdate::handleSectionEndReply (int length, const juce::uint8* bytes)
+{
+    if (! isAcknowledgement (bytes, length))
+        return fail();
+
+    if (section != allSectionsSent)
+    {
+        announceVersion();
+        sendSectionSelect();
+        updatingState = sectionSelected;
+        return;
+    }
+
+    silenceCount = 0;
+    send ({ 0x7E, 0x48, 0x07 });
+    updatingState = allSent;
+}
+
+void FirmwareUpdate::handleAllSentReply (int length, const juce::uint8* bytes)
+{
+    const auto kind = byteAt (bytes, length, 3);
+
+    if (kind == 0x07)
+    {
+        stopReplyTimer();
+        sendFinish();
+        post (finishedCommand);
+        updatingState = finished;
+    }
+    else if (kind != 0x03)
+    {
+        fail();
     }
 }
 
@@ -274,8 +269,7 @@ void FirmwareUpdate::deviceDisconnected()
     // pedal restarts in normal mode, which is expected.
     if (state <= allSent)
     {
-        resetLocked();
-        post (failedCommand);
+        fail();
     }
     else if (state == finished)
     {
@@ -298,13 +292,12 @@ void FirmwareUpdate::timerCallback (int timerID)
         case waitingForStart:
             if (startResends < 3)
             {
-                send ({ 0x7E, 0x48, 0x01 });
+                sendStart();
                 ++startResends;
             }
             else
             {
-                resetLocked();
-                post (failedCommand);
+                fail();
             }
             break;
 
@@ -373,8 +366,14 @@ int FirmwareUpdate::sectionSlot() const noexcept
 
 void FirmwareUpdate::post (int command)
 {
-    if (connectedView != nullptr)
-        connectedView->postCommandMessage (command);
+    // Replies arrive on the MIDI input thread: the view's own postCommandMessage would take its
+    // weak reference there. The pointer made on the message thread is copied instead (under the
+    // updater's lock, like every post) and read only on the message thread.
+    juce::MessageManager::callAsync ([target = connectedView, command]
+    {
+        if (auto* view = target.getComponent())
+            view->handleCommandMessage (command);
+    });
 }
 
 void FirmwareUpdate::startReplyTimer()
@@ -396,6 +395,11 @@ void FirmwareUpdate::send (const juce::uint8* bytes, int length)
 {
     for (auto* listener : dataListenerList)
         listener->rawMessage (length, bytes, 1);
+}
+
+void FirmwareUpdate::sendStart()
+{
+    send (UPDATE_MSG_START.data(), (int) UPDATE_MSG_START.size());
 }
 
 //==============================================================================

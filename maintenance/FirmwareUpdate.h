@@ -77,7 +77,9 @@ public:
         otherwise cuts its sections, sends the start message and starts the reply timer. */
     void startUpdate (const juce::File& file);
 
-    /** Where the command messages go; null posts nothing. */
+    /** Where the command messages go; null posts nothing. Message thread: the target is held
+        through a SafePointer made here, and each command reaches it on the message thread
+        only while it still exists. */
     void setCommandTarget (juce::Component* target);
 
     //==============================================================================
@@ -135,8 +137,18 @@ public:
 private:
     //==============================================================================
     void resetLocked();
+    void fail();
+
+    // One handler per state of the exchange, for the pedal's reply to what that state sent.
+    void handleStartReply (int length, const juce::uint8* bytes);
+    void handleSectionSelectReply (int length, const juce::uint8* bytes);
+    void handleSectionHeaderReply (int length, const juce::uint8* bytes);
+    void handleBlockReply (int length, const juce::uint8* bytes);
+    void handleSectionEndReply (int length, const juce::uint8* bytes);
+    void handleAllSentReply (int length, const juce::uint8* bytes);
     void send (std::initializer_list<juce::uint8> bytes);
     void send (const juce::uint8* bytes, int length);
+    void sendStart();
     void post (int command);
     void startReplyTimer();
     void stopReplyTimer();
@@ -159,7 +171,7 @@ private:
     juce::uint32 blockCounts[4] {};
     juce::uint32 section = 0;
     std::atomic<juce::uint32> updatingState { idle };
-    juce::Component* connectedView = nullptr;
+    juce::Component::SafePointer<juce::Component> connectedView;
     int silenceCount = 0;
     int startResends = 0;
     std::array<NibbleArray, 4> sectionNibbles;

@@ -11,12 +11,14 @@
 #include "platform/FilePatterns.h"
 #include "resources/BinaryData.h"
 #include "ui/DeviceCheck.h"
+#include "ui/Palette.h"
 
 namespace
 {
+    // The texts are shown as given: callers translate them.
     void showAlert (const juce::String& title, const juce::String& message)
     {
-        ConstVar::getInstance()->getMVAlertWindow (TRANS (title), TRANS (message), { TRANS ("OK") }, nullptr, false);
+        ConstVar::getInstance()->getMVAlertWindow (title, message, { TRANS ("OK") }, nullptr, false);
     }
 
     juce::Font mediumFont()
@@ -50,7 +52,7 @@ MVFirmwareView::MVFirmwareView()
     addAndMakeVisible (firmwareFileChooser);
 
     downloadFirmwareLink.setFont (mediumFont(), false, juce::Justification::centredLeft);
-    downloadFirmwareLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (accentColour));
+    downloadFirmwareLink.setColour (juce::HyperlinkButton::textColourId, palette::accent);
     addAndMakeVisible (downloadFirmwareLink);
 
     styleButton (checkUpdateButton, checkUpdateLookAndFeel);
@@ -111,7 +113,7 @@ void MVFirmwareView::paint (juce::Graphics& g)
     const auto font = mediumFont();
     const auto white = juce::Colour (0xFFFFFFFF), grey = juce::Colour (0xFFF2F2F2);
 
-    g.setColour (juce::Colour (0xFF293033));
+    g.setColour (palette::panel);
     g.drawLine (20.0f, 62.0f, 730.0f, 62.0f, 1.0f);
 
     g.setFont (font);
@@ -124,7 +126,7 @@ void MVFirmwareView::paint (juce::Graphics& g)
         juce::AttributedString text;
         text.setJustification (juce::Justification::centredLeft);
         text.append (label, font, white);
-        text.append (" " + value, font, juce::Colour (accentColour));
+        text.append (" " + value, font, palette::accent);
 
         juce::TextLayout layout;
         layout.createLayout (text, area.getWidth());
@@ -170,7 +172,7 @@ void MVFirmwareView::filenameComponentChanged (juce::FilenameComponent*)
     // A file too short to hold a header is treated like a missing one: nothing is recorded.
     if (! isUsableFile (firmwareFileChooser) || ! FirmwareUpdate::readFirmwareHeader (header, file))
     {
-        showAlert ("Firmware Update", "Wrong file path!");
+        showAlert (TRANS ("Firmware Update"), TRANS ("Wrong file path!"));
         return;
     }
 
@@ -192,7 +194,7 @@ void MVFirmwareView::updateNow()
 
     if (! FirmwareUpdate::checkFirmwareFile (file))
     {
-        showAlert ("Update Firmware", "The firmware file is not compatible with your device.");
+        showAlert (TRANS ("Update Firmware"), TRANS ("The firmware file is not compatible with your device."));
         return;
     }
 
@@ -203,7 +205,7 @@ void MVFirmwareView::updateNow()
 
     if (state == MIDIUSBFsm::searching || state == MIDIUSBFsm::closing)
     {
-        showAlert ("Operation failed", "Connection error. Please restart the software.");
+        showConnectionError();
         return;
     }
 

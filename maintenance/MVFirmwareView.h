@@ -38,7 +38,7 @@ public:
     //==============================================================================
     /** Button and link colours. */
     static constexpr juce::uint32 buttonColour = 0x33FFFFFF, textOffColour = 0xFF808080,
-                                  textOnColour = 0xFFFFFFFF, accentColour = 0xFFF5743D;
+                                  textOnColour = 0xFFFFFFFF;
 
     // Look-and-feels first: they outlive the children that use them.
     std::unique_ptr<FileChooseLookAndFeel> fileChooserLookAndFeel;

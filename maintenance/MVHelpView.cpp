@@ -6,6 +6,7 @@
 #include "maintenance/WebLinks.h"
 #include "resources/BinaryData.h"
 #include "ui/DeviceCheck.h"
+#include "ui/Palette.h"
 #include "ui/SharedFonts.h"
 
 namespace
@@ -24,7 +25,7 @@ MVHelpView::MVHelpView()
     : makerLink (juce::translate ("Morvek >"), WebLinks::getWebSitePage ("/"))
 {
     makerLink.setFont (sharedfonts::medium(), false, juce::Justification::centredLeft);
-    makerLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xfff5743d));
+    makerLink.setColour (juce::HyperlinkButton::textColourId, palette::accent);
     addAndMakeVisible (makerLink);
 
     copyButton = std::make_unique<MVTextButton> (juce::translate ("Copy"));
@@ -73,7 +74,7 @@ void MVHelpView::paint (juce::Graphics& g)
 {
     g.drawImage (AMBER_IMAGE (globeIcon), juce::Rectangle<float> (18.0f, 20.0f, 30.0f, 30.0f));
 
-    g.setColour (juce::Colour (0xff293033));
+    g.setColour (palette::panel);
 
     for (const auto y : { 81.0f, 147.0f, 213.0f })
         g.fillRect (juce::Rectangle<float> (20.0f, y, 710.0f, 1.0f));

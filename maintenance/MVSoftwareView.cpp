@@ -7,14 +7,15 @@
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebLinks.h"
 #include "resources/BinaryData.h"
+#include "ui/Palette.h"
 #include "ui/SharedFonts.h"
 
 namespace
 {
-    void showRestartAlert (const char* title, const char* message)
+    // The texts are shown as given: callers translate them.
+    void showRestartAlert (const juce::String& title, const juce::String& message)
     {
-        ConstVar::getInstance()->getMVAlertWindow (juce::translate (title), juce::translate (message),
-                                                   { juce::translate ("OK") }, nullptr, false);
+        ConstVar::getInstance()->getMVAlertWindow (title, message, { juce::translate ("OK") }, nullptr, false);
     }
 }
 
@@ -23,7 +24,7 @@ MVSoftwareView::MVSoftwareView()
       checkUpdateButton (juce::translate ("Check update"))
 {
     aboutLink.setFont (sharedfonts::medium(), false, juce::Justification::centredLeft);
-    aboutLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xfff5743d));
+    aboutLink.setColour (juce::HyperlinkButton::textColourId, palette::accent);
     addAndMakeVisible (aboutLink);
 
     fontSizeBox.setLookAndFeel (&fontSizeLook);
@@ -75,7 +76,7 @@ void MVSoftwareView::setLanguage (bool english)
 {
     auto properties = createAppProperties();
     properties->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, english ? LANGUAGE_EN : LANGUAGE_CN);
-    properties->saveIfNeeded();
+    properties->saveChoice();
 }
 
 void MVSoftwareView::fontSizeChanged()
@@ -85,10 +86,10 @@ void MVSoftwareView::fontSizeChanged()
     {
         auto properties = createAppProperties();
         properties->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, id == 1 ? "0" : id == 2 ? "1" : "2");
-        properties->saveIfNeeded();
+        properties->saveChoice();
     }
 
-    showRestartAlert ("Font size", "Please restart this app to change Font Size.");
+    showRestartAlert (juce::translate ("Font size"), juce::translate ("Please restart this app to change Font Size."));
 }
 
 void MVSoftwareView::languageChanged()
@@ -98,7 +99,7 @@ void MVSoftwareView::languageChanged()
     if (id == 1 || id == 2)
         setLanguage (id == 2);
 
-    showRestartAlert ("Software language", "Please restart this app to change language.");
+    showRestartAlert (juce::translate ("Software language"), juce::translate ("Please restart this app to change language."));
 }
 
 //==============================================================================

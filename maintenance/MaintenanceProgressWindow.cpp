@@ -7,17 +7,10 @@ MaintenanceProgressWindow::MaintenanceProgressWindow (const juce::String& titleT
 {
 }
 
-std::unique_ptr<juce::LookAndFeel> MaintenanceProgressWindow::makeLook (const juce::String& titleText)
-{
-    auto look = std::make_unique<MVAlertWindowLookAndFeel>();
-    look->title = juce::translate (titleText);
-    return look;
-}
-
 void MaintenanceProgressWindow::showResult (const juce::String& title, const juce::String& message,
                                             std::function<void()> onOk)
 {
-    ConstVar::getInstance()->getMVAlertWindow (juce::translate (title), juce::translate (message), { juce::translate ("OK") },
+    ConstVar::getInstance()->getMVAlertWindow (title, message, { TRANS ("OK") },
                                                [onOk] (int button, bool)
                                                {
                                                    if (button == 0 && onOk != nullptr)

@@ -1,22 +1,19 @@
 #pragma once
 
-#include "ui/MVAlertWindowLookAndFeel.h"
 #include "ui/StoreProgressWindow.h"
 
 /**
-    The common ground of the backup, restore and download windows: a store progress window
-    drawn with its own alert look whose title band names the operation.
+    The common ground of the backup, restore and download windows: a store progress window in
+    the program's progress look whose title band names the operation.
 */
 class MaintenanceProgressWindow : public StoreProgressWindow
 {
 protected:
-    /** titleText is shown translated. */
+    /** titleText is shown as given (callers translate it). */
     explicit MaintenanceProgressWindow (const juce::String& titleText);
 
-    /** Shows a result alert with the one button "OK"; onOk, when set, runs on its press. */
+    /** Shows a result alert with the one button "OK"; onOk, when set, runs on its press. The
+        texts are shown as given (callers translate them). */
     static void showResult (const juce::String& title, const juce::String& message,
                             std::function<void()> onOk = nullptr);
-
-private:
-    static std::unique_ptr<juce::LookAndFeel> makeLook (const juce::String& titleText);
 };

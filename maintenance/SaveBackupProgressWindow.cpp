@@ -3,7 +3,7 @@
 #include "maintenance/MaintenanceFolders.h"
 
 SaveBackupProgressWindow::SaveBackupProgressWindow (std::function<void()> callback)
-    : MaintenanceProgressWindow ("Saving..."),
+    : MaintenanceProgressWindow (TRANS ("Saving...")),
       onSaved (std::move (callback)),
       dateText (DeviceBackup::formatBackupDate (juce::Time::getCurrentTime()))   // the day it started
 {
@@ -35,12 +35,12 @@ void SaveBackupProgressWindow::threadComplete (bool)
             onSaved();
 
         // The backup is whole either way; only the date beside it may be the earlier one.
-        showResult ("Backup", saved == DeviceBackup::Saved::yes ? "Save the backup successfully."
-                                                                : "The backup was saved, but its date could not be recorded.");
+        showResult (TRANS ("Backup"), saved == DeviceBackup::Saved::yes ? TRANS ("Save the backup successfully.")
+                                                                        : TRANS ("The backup was saved, but its date could not be recorded."));
     }
     else
     {
-        showResult ("Backup", "Save the backup failed, please try again!");
+        showResult (TRANS ("Backup"), TRANS ("Save the backup failed, please try again!"));
     }
 
     delete this;

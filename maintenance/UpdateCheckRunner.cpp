@@ -5,6 +5,11 @@ UpdateCheckRunner::~UpdateCheckRunner()
     cancelAll();
 }
 
+void UpdateCheckRunner::startCheck (CheckUpdateThread::Listener* listener, int requestCode)
+{
+    startCheck (listener, requestCode, CheckUpdateThread::getVersionApiAddress());
+}
+
 void UpdateCheckRunner::startCheck (CheckUpdateThread::Listener* listener, int requestCode, const juce::String& address)
 {
     deleteFinished();

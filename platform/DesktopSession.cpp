@@ -8,99 +8,280 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <cstring>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform
 {
 
+namespace
+{
+    /** Runs the function with the display DISPLAY names, opened through libX11 loaded the way
+        JUCE loads it, so that nothing links against X before JUCE does. False when there is no
+        display. */
+    bool withDisplay (const std::function<void (void* display)>& use)
+    {
+        auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+
+        if (x11 == nullptr)
+            return false;
+
+        using OpenDisplay = void* (*) (const char*);
+        using CloseDisplay = int (*) (void*);
+        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+
+        bool opened = false;
+
+        if (openDisplay != nullptr && closeDisplay != nullptr)
+        {
+            if (auto* display = openDisplay (nullptr))
+            {
+                opened = true;
+                use (display);
+                closeDisplay (display);
+            }
+        }
+
+        dlclose (x11);
+        return opened;
+    }
+}
+
 bool canOpenDisplay()
 {
-    // Loaded the way JUCE loads it, so that nothing links against X before JUCE does.
+    return withDisplay ([] (void*) {});
+}
+
+void createWindowManagerAtoms()
+{
+    // JUCE only looks these up, never creates them. Without a window manager nobody has, so the
+    // window does not take part in the close protocol and JUCE reads its state through an atom
+    // that does not exist ("BadAtom" on stderr). Atoms live as long as the X server.
+    static const char* const names[] = {
+        "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+        "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
+        "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA",
+        "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_RESIZE",
+        "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"
+    };
+
+    // The connection stays open until the process ends: an X server whose last client leaves
+    // resets and forgets its atoms, before JUCE has connected.
     auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
 
     if (x11 == nullptr)
-        return false;
+        return;
 
     using OpenDisplay = void* (*) (const char*);
-    using CloseDisplay = int (*) (void*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    using Sync = int (*) (void*, int);
     auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+    auto sync = reinterpret_cast<Sync> (dlsym (x11, "XSync"));
 
-    bool opened = false;
+    if (openDisplay == nullptr || internAtom == nullptr || sync == nullptr)
+        return;
 
-    if (openDisplay != nullptr && closeDisplay != nullptr)
-    {
-        if (auto* display = openDisplay (nullptr))
-        {
-            opened = true;
-            closeDisplay (display);
-        }
-    }
+    static void* const display = openDisplay (nullptr);
 
-    dlclose (x11);
-    return opened;
+    if (display == nullptr)
+        return;
+
+    for (auto* name : names)
+        internAtom (display, name, 0 /* False: create it */);
+
+    sync (display, 0);
 }
 
 //==============================================================================
 namespace
 {
-    juce::File& lockFolderForTesting()
+    juce::File runtimeFolder()
     {
-        static juce::File folder;
-        return folder;
+        const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+        return juce::File::isAbsolutePath (runtime) ? juce::File (runtime) : juce::File();
+    }
+
+    /** Opens the lock file without following a link, and only when it is this user's own:
+        a file another user made in a shared folder is no place for this user's lock. */
+    int openLockFile (const juce::File& file)
+    {
+        if (file == juce::File())
+            return -1;
+
+        const auto parent = file.getParentDirectory();
+
+        if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
+            return -1;
+
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+
+        if (fd < 0)
+            return -1;
+
+        struct stat info {};
+
+        if (::fstat (fd, &info) != 0 || info.st_uid != ::geteuid() || ! S_ISREG (info.st_mode))
+        {
+            ::close (fd);
+            return -1;
+        }
+
+        return fd;
+    }
+
+    bool makeSocketAddress (const juce::File& file, sockaddr_un& address)
+    {
+        const auto path = file.getFullPathName().toStdString();
+
+        if (path.empty() || path.size() >= sizeof (address.sun_path))
+            return false;
+
+        address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy (address.sun_path, path.c_str(), path.size() + 1);
+        return true;
     }
 }
 
-InstanceLock::InstanceLock() = default;
+InstanceLock::InstanceLock (juce::Array<juce::File> lockFiles)
+    : lockFilesToTry (std::move (lockFiles))
+{
+}
 
 InstanceLock::~InstanceLock()
 {
+    stopListening();
+
     if (fd >= 0)
         ::close (fd);   // closing lets go of the lock
 }
 
-juce::File InstanceLock::getLockFile()
+juce::Array<juce::File> InstanceLock::getLockFilesToTry()
 {
-    auto folder = lockFolderForTesting();
+    juce::Array<juce::File> files;
 
-    if (folder == juce::File())
-    {
-        const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-        folder = runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory()
-                     ? juce::File (runtime)
-                     : getCacheFolder();
-    }
+    if (const auto runtime = runtimeFolder(); runtime != juce::File())
+        files.add (runtime.getChildFile ("AmberTrace.lock"));
 
-    return folder.getChildFile ("AmberTrace.lock");
+    files.add (getCacheFolder().getChildFile ("AmberTrace.lock"));
+    files.add (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("AmberTrace-" + juce::String ((int) ::geteuid()) + ".lock"));
+    return files;
 }
 
-void InstanceLock::setLockFolderForTesting (const juce::File& folder)
-{
-    lockFolderForTesting() = folder;
-}
-
-bool InstanceLock::acquire()
+InstanceLock::Result InstanceLock::acquire()
 {
     if (fd >= 0)
-        return true;
+        return Result::taken;
 
-    const auto file = getLockFile();
-    file.getParentDirectory().createDirectory();
-
-    fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-
-    if (fd < 0)
-        return false;
-
-    if (::flock (fd, LOCK_EX | LOCK_NB) != 0)
+    for (const auto& file : lockFilesToTry)
     {
-        ::close (fd);
-        fd = -1;
-        return false;
+        const auto opened = openLockFile (file);
+
+        if (opened < 0)
+            continue;
+
+        if (::flock (opened, LOCK_EX | LOCK_NB) == 0)
+        {
+            fd = opened;
+            lockFile = file;
+            return Result::taken;
+        }
+
+        const auto held = errno == EWOULDBLOCK;
+        ::close (opened);
+
+        if (held)
+        {
+            lockFile = file;
+            return Result::heldByAnotherCopy;
+        }
     }
 
-    return true;
+    return Result::cannotBeMade;
+}
+
+juce::File InstanceLock::getRequestSocket() const
+{
+    return lockFile == juce::File() ? juce::File() : lockFile.withFileExtension ("socket");
+}
+
+void InstanceLock::listenForShowRequests (std::function<void()> onRequest)
+{
+    sockaddr_un address;
+
+    if (fd < 0 || listener >= 0 || ! makeSocketAddress (getRequestSocket(), address))
+        return;
+
+    // What is left there belongs to a copy that has ended: this copy holds the lock.
+    ::unlink (address.sun_path);
+
+    listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+
+    if (listener < 0)
+        return;
+
+    if (::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+        || ::chmod (address.sun_path, 0600) != 0
+        || ::listen (listener, 4) != 0)
+    {
+        ::close (listener);
+        listener = -1;
+        return;
+    }
+
+    juce::LinuxEventLoop::registerFdCallback (listener, [onRequest] (int socket)
+    {
+        bool asked = false;
+
+        for (;;)
+        {
+            const auto connection = ::accept4 (socket, nullptr, nullptr, SOCK_CLOEXEC);
+
+            if (connection < 0)
+                break;
+
+            // Any connection is the request; what it says does not matter.
+            ::close (connection);
+            asked = true;
+        }
+
+        if (asked && onRequest)
+            onRequest();
+    });
+}
+
+void InstanceLock::stopListening()
+{
+    if (listener < 0)
+        return;
+
+    juce::LinuxEventLoop::unregisterFdCallback (listener);
+    ::close (listener);
+    listener = -1;
+    ::unlink (getRequestSocket().getFullPathName().toRawUTF8());
+}
+
+bool InstanceLock::askOtherCopyToShowItsWindow() const
+{
+    sockaddr_un address;
+
+    if (fd >= 0 || ! makeSocketAddress (getRequestSocket(), address))
+        return false;
+
+    const auto socket = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    if (socket < 0)
+        return false;
+
+    const auto reached = ::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    ::close (socket);
+    return reached;
 }
 
 //==============================================================================

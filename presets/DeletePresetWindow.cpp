@@ -3,19 +3,8 @@
 #include "core/ConstVar.h"
 #include "presets/PresetRowActions.h"
 #include "stores/PresetModel.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
 
 #include <cstring>
-
-namespace
-{
-    std::unique_ptr<juce::LookAndFeel> makeDeletingLook()
-    {
-        auto look = std::make_unique<MVAlertWindowLookAndFeel>();
-        look->title = TRANS ("Deleting...");
-        return look;
-    }
-}
 
 PresetRecord DeletePresetWindow::makeInitPresetRecord()
 {
@@ -36,7 +25,7 @@ PresetRecord DeletePresetWindow::makeInitPresetRecord()
 }
 
 DeletePresetWindow::DeletePresetWindow (juce::TreeView& tree, juce::Array<int> slotsToClear)
-    : StoreProgressWindow (makeDeletingLook()),
+    : StoreProgressWindow (makeLook (TRANS ("Deleting..."))),
       treeView (&tree),
       slots (std::move (slotsToClear))
 {

@@ -1,6 +1,7 @@
 #include "presets/ExportPresetWindow.h"
 
 #include "presets/PresetProgressWindows.h"
+#include "ui/Palette.h"
 
 ExportPresetWindow::ExportPresetWindow (const juce::String& title, juce::Colour background, int requiredButtons,
                                         const juce::File& folderToUse, juce::Component* pageToUse, juce::Array<int> rows)
@@ -31,7 +32,7 @@ ExportPresetWindow::~ExportPresetWindow() = default;
 ExportPresetWindow* ExportPresetWindow::show (const juce::File& folderToUse, juce::Array<int> rows, juce::Component* pageToUse)
 {
     // Its title bar is hidden, so the name is never shown and not translated.
-    auto* window = new ExportPresetWindow ("Export Hrir", juce::Colour (backgroundArgb), juce::DocumentWindow::closeButton,
+    auto* window = new ExportPresetWindow ("Export Hrir", palette::panel, juce::DocumentWindow::closeButton,
                                            folderToUse, pageToUse, std::move (rows));
     window->open (window->chooser, false);
     return window;

@@ -1,6 +1,7 @@
 #include "presets/ImportPresetWindow.h"
 
 #include "presets/PresetProgressWindows.h"
+#include "ui/Palette.h"
 
 ImportPresetWindow::ImportPresetWindow (const juce::String& title, juce::Colour background, int requiredButtons,
                                         juce::Array<juce::File> files, juce::Component* pageToRefresh)
@@ -28,7 +29,7 @@ ImportPresetWindow::~ImportPresetWindow() = default;
 
 ImportPresetWindow* ImportPresetWindow::show (juce::Array<juce::File> files, juce::Component* pageToRefresh)
 {
-    auto* window = new ImportPresetWindow (TRANS ("Import Preset"), juce::Colour (backgroundArgb),
+    auto* window = new ImportPresetWindow (TRANS ("Import Preset"), palette::panel,
                                            juce::DocumentWindow::closeButton, std::move (files), pageToRefresh);
     window->open (window->dialog, true);
     return window;

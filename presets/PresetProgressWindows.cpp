@@ -2,17 +2,9 @@
 
 #include "core/ConstVar.h"
 #include "core/PageCommands.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
 
 namespace
 {
-    std::unique_ptr<juce::LookAndFeel> makeLook (const juce::String& title)
-    {
-        auto look = std::make_unique<MVAlertWindowLookAndFeel>();
-        look->title = title;
-        return look;
-    }
-
     // Queued behind what is already posted, so that a command posted just before reaches its
     // target before the alert opens.
     void showResult (const juce::String& title, const juce::String& message)

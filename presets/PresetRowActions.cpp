@@ -217,7 +217,7 @@ void pastePreset (TreePointer tree, int position)
         return;
 
     if (! replaceRecordAndSave (slotAt (position), store->copyRecord (store->copySlot)))
-        showConnectionAlert();
+        showConnectionError();
 
     repaintTree (tree);
 }
@@ -248,7 +248,7 @@ void renamePreset (TreePointer tree, int position, const juce::String& newName)
     PresetRecord::writeNameField (record.name, newName);
 
     if (! replaceRecordAndSave (slot, record))
-        showConnectionAlert();
+        showConnectionError();
 
     repaintTree (tree);
 }
@@ -323,7 +323,7 @@ void dropRows (MVTreeView& tree, int target, bool droppedOnOwnRow)
     if (! store->savePresetOrder())
     {
         store->presetOrder = previousOrder;
-        showConnectionAlert();
+        showConnectionError();
     }
 
     if (openness != nullptr)
@@ -372,10 +372,5 @@ void dropFiles (MVTreeView& tree, int position, const juce::StringArray& files)
 
     tree.repaint();
     showResult (TRANS ("Import Preset"), failure.isEmpty() ? TRANS ("Import success!") : failure);
-}
-
-void showConnectionAlert()
-{
-    showResult (TRANS ("Operation failed"), TRANS ("Connection error. Please restart the software."));
 }
 }

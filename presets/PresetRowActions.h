@@ -60,7 +60,4 @@ namespace PresetRowActions
     /** Files dropped on the row at position: each is imported into its slot in turn until one
         fails; the outcome is reported. */
     void dropFiles (MVTreeView& tree, int position, const juce::StringArray& files);
-
-    /** "Operation failed" / "Connection error. Please restart the software." / "OK". */
-    void showConnectionAlert();
 }

@@ -11,7 +11,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev
     libsoxr-dev libgtest-dev libbenchmark-dev libfftw3-dev
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils openbox wmctrl
     fonts-noto-cjk-extra python3 python3-fonttools librsvg2-bin
     clang libclang-rt-14-dev
 )

@@ -159,10 +159,16 @@ double DiskModel::roundLength (double seconds)
     return juce::jmax (0.01, std::round (seconds * 1000.0) / 1000.0);
 }
 
+double DiskModel::maxLengthSeconds (int channels)
+{
+    return channels == 1 ? 20.0 : 10.0;
+}
+
 double DiskModel::limitLength (double seconds, int channels)
 {
-    if (channels == 1 && seconds > 20.0)   return 20.0;
-    if (channels == 2 && seconds > 10.0)   return 10.0;
+    if (channels == 1 || channels == 2)
+        return juce::jmin (seconds, maxLengthSeconds (channels));
+
     return seconds;
 }
 
@@ -171,6 +177,17 @@ juce::Array<IRInfo> DiskModel::getIRListCopy() const
 {
     const juce::ScopedLock sl (irListLock);
     return irList;
+}
+
+int DiskModel::findIRByPath (const juce::String& path) const
+{
+    const juce::ScopedLock sl (irListLock);
+
+    for (int i = 0; i < irList.size(); ++i)
+        if (irList.getReference (i).path == path)
+            return i;
+
+    return -1;
 }
 
 int DiskModel::getNumIRs() const

@@ -101,6 +101,9 @@ public:
     /** The number of entries, read under the lock. */
     int getNumIRs() const;
 
+    /** The index of the entry whose path is path, read under the lock; -1 when none has it. */
+    int findIRByPath (const juce::String& path) const;
+
     /** A copy of entry index, taken under the lock; false (entry untouched) when there is no
         such entry. */
     bool getIR (int index, IRInfo& entry) const;
@@ -215,7 +218,11 @@ public:
     /** Length in seconds as the list shows it: rounded to milliseconds, at least 0.01. */
     static double roundLength (double seconds);
 
-    /** Limits a length to what the pedal holds: 20 s for mono IRs, 10 s for stereo. */
+    /** The longest IR the pedal holds: 20 s with one channel, 10 s with more. */
+    static double maxLengthSeconds (int channels);
+
+    /** Limits a length to what the pedal holds (maxLengthSeconds) for mono and stereo IRs;
+        other channel counts keep their length. */
     static double limitLength (double seconds, int channels);
 
 private:

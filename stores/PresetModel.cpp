@@ -197,7 +197,7 @@ bool PresetModel::loadPresetFiles()
     data.setSize ((size_t) juce::jmax (0, bankIn.read (data.getData(), bankFileBytes)));
     readBankImage (data);
 
-    const auto& irList = DiskModel::getInstance()->irList;
+    const auto irList = DiskModel::getInstance()->getIRListCopy();
     const juce::ScopedLock sl (recordLock);
 
     for (auto& record : records)
@@ -236,19 +236,6 @@ bool PresetModel::loadPresetFiles()
 
     bankLoaded = true;
     return true;
-}
-
-std::function<void()> PresetModel::makeLoadedCallback (LoadedTarget& target)
-{
-    return [&target]
-    {
-        if (! target.hasLoadedHandler())
-            return;
-
-        getInstance()->loadPresetFiles();
-        target.refreshPresetRows();
-        target.callLoadedHandler();
-    };
 }
 
 //==============================================================================
@@ -470,6 +457,90 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     return importPresetFile (slot, source, irFiles);
 }
 
+namespace
+{
+    // A free name for an IR in the pedal's IR folder: the name, else the name with a number
+    // (cut so the number fits the preset's IR name field). irName becomes the name taken.
+    juce::File freeIRTarget (const juce::File& irFolder, juce::String& irName)
+    {
+        auto target = irFolder.getChildFile (irName + ".hrir");
+
+        for (int n = 1; target.exists(); ++n)
+        {
+            const auto digits = juce::String (n).length();
+
+            if (irName.length() + digits > PresetRecord::nameBytes)
+                irName = irName.substring (0, PresetRecord::nameBytes - digits);
+
+            irName << n;
+            target = irFolder.getChildFile (irName + ".hrir");
+        }
+
+        return target;
+    }
+
+    // The IR carried by a ".preset" file, installed on the pedal under a free name and listed;
+    // the record then names it. Its data is installed only when it is the whole IR file its
+    // own header announces: a damaged IR on the pedal is worse than a refused import.
+    PresetImportResult installCarriedIR (juce::FileInputStream& in, const juce::File& source, PresetRecord& record,
+                                         int32_t irId, IRIdIndex& irFiles)
+    {
+        constexpr auto irStart = PresetModel::presetFileHeaderBytes + PresetRecord::numBytes;
+        const auto irDataBytes = source.getSize() - irStart;
+        uint8_t irHeader[hrirHeaderBytes] = {};
+
+        if (irDataBytes < hrirHeaderBytes
+             || ! in.setPosition (irStart)
+             || in.read (irHeader, sizeof (irHeader)) != (int) sizeof (irHeader))
+            return PresetImportResult::notCompatible;
+
+        const auto irFileHeader = HrirHeader::fromStoredBytes (irHeader);
+
+        if (! irFileHeader.isDecodable() || irFileHeader.getAnnouncedFileSize() != irDataBytes)
+            return PresetImportResult::notCompatible;
+
+        const juce::File root (getDeviceRootPath());
+
+        if (! root.isDirectory())
+            return PresetImportResult::writeFailed;
+
+        const auto irFolder = root.getChildFile ("IRFiles");
+
+        auto irName = PresetModel::makeSafeIRName (record.getIRNameText());
+        const auto target = freeIRTarget (irFolder, irName);
+
+        if (target.getParentDirectory() != irFolder)
+            return PresetImportResult::notCompatible;
+
+        juce::MemoryBlock irData ((size_t) irDataBytes, false);
+
+        if (! in.setPosition (irStart)
+             || in.read (irData.getData(), (int) irDataBytes) != (int) irDataBytes)
+            return PresetImportResult::notCompatible;
+
+        // The pedal has its "IRFiles": where it is missing this is not the pedal, and nothing is made there.
+        if (! irFolder.isDirectory())
+            return PresetImportResult::writeFailed;
+
+        if (! DeviceFiles::replaceWhole (target, irData.getData(), irData.getSize()))
+            return PresetImportResult::writeFailed;
+
+        record.setIRName (irName);
+
+        auto* disk = DiskModel::getInstance();
+        IRInfo entry;
+        entry.path = target.getFullPathName();
+        entry.name = irName;
+        entry.id = irId;
+        entry.channels = disk->getIRChannels (target);
+        entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (target), entry.channels);
+        disk->appendIR (entry);
+        irFiles.add (irId, target);
+
+        return PresetImportResult::imported;
+    }
+}
+
 PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles)
 {
     if (! juce::isPositiveAndBelow (slot, numSlots))
@@ -498,95 +569,26 @@ PresetImportResult PresetModel::importPresetFile (int slot, const juce::File& so
     in.read (idWord, 4);
     const auto irId = (int32_t) juce::ByteOrder::littleEndianInt (idWord);
 
-    auto* disk = DiskModel::getInstance();
-    const auto previous = copyRecord (slot);
-
-    const auto storeAndSave = [&] (const PresetRecord& newRecord)
-    {
-        storeRecord (slot, newRecord);
-
-        if (savePresets())
-            return PresetImportResult::imported;
-
-        storeRecord (slot, previous);
-        return PresetImportResult::writeFailed;
-    };
-
     // Looked for among every IR file on the volume, not in the IR list, which a search may have
     // narrowed: the pedal would otherwise get a second copy of an IR it holds.
-    const auto existing = irFiles.findById (irId);
-
-    if (existing != juce::File())
+    if (const auto existing = irFiles.findById (irId); existing != juce::File())
     {
         record.setIRName (existing.getFileNameWithoutExtension());
-        return storeAndSave (record);
     }
-
-    if (irId == 0)
-        return storeAndSave (record);
-
-    // The IR has to come from the file. Its data is installed only when it is the whole IR file
-    // its own header announces: a damaged IR on the pedal is worse than a refused import.
-    const auto irDataBytes = source.getSize() - (PresetModel::presetFileHeaderBytes + PresetRecord::numBytes);
-    uint8_t irHeader[hrirHeaderBytes] = {};
-
-    if (irDataBytes < hrirHeaderBytes
-         || ! in.setPosition (presetFileHeaderBytes + PresetRecord::numBytes)
-         || in.read (irHeader, sizeof (irHeader)) != (int) sizeof (irHeader))
-        return PresetImportResult::notCompatible;
-
-    const auto irFileHeader = HrirHeader::fromStoredBytes (irHeader);
-
-    if (! irFileHeader.isDecodable() || irFileHeader.getAnnouncedFileSize() != irDataBytes)
-        return PresetImportResult::notCompatible;
-
-    const juce::File root (getDeviceRootPath());
-
-    if (! root.isDirectory())
-        return PresetImportResult::writeFailed;
-
-    const auto irFolder = root.getChildFile ("IRFiles");
-
-    auto irName = makeSafeIRName (record.getIRNameText());
-    auto target = irFolder.getChildFile (irName + ".hrir");
-
-    for (int n = 1; target.exists(); ++n)
+    else if (irId != 0)
     {
-        const auto digits = juce::String (n).length();
-
-        if (irName.length() + digits > PresetRecord::nameBytes)
-            irName = irName.substring (0, PresetRecord::nameBytes - digits);
-
-        irName << n;
-        target = irFolder.getChildFile (irName + ".hrir");
+        // The IR has to come from the file.
+        if (const auto installed = installCarriedIR (in, source, record, irId, irFiles);
+            installed != PresetImportResult::imported)
+            return installed;
     }
 
-    if (target.getParentDirectory() != irFolder)
-        return PresetImportResult::notCompatible;
+    const auto previous = copyRecord (slot);
+    storeRecord (slot, record);
 
-    juce::MemoryBlock irData ((size_t) irDataBytes, false);
+    if (savePresets())
+        return PresetImportResult::imported;
 
-    if (! in.setPosition (presetFileHeaderBytes + PresetRecord::numBytes)
-         || in.read (irData.getData(), (int) irDataBytes) != (int) irDataBytes)
-        return PresetImportResult::notCompatible;
-
-    // The pedal has its "IRFiles": where it is missing this is not the pedal, and nothing is made there.
-    if (! irFolder.isDirectory())
-        return PresetImportResult::writeFailed;
-
-    if (! DeviceFiles::replaceWhole (target, irData.getData(), irData.getSize()))
-        return PresetImportResult::writeFailed;
-
-    record.setIRName (irName);
-
-    IRInfo entry;
-    entry.path = target.getFullPathName();
-    entry.name = irName;
-    entry.id = irId;
-    entry.channels = disk->getIRChannels (target);
-    entry.lengthSeconds = (float) DiskModel::limitLength (disk->getIRLengthSeconds (target), entry.channels);
-    disk->appendIR (entry);
-    irFiles.add (irId, target);
-
-    return storeAndSave (record);
+    storeRecord (slot, previous);
+    return PresetImportResult::writeFailed;
 }

@@ -149,27 +149,6 @@ public:
     bool isBankLoaded() const noexcept   { return bankLoaded; }
 
     //==============================================================================
-    /** What the loaded callback drives besides the store: the tabbed main page and its preset tree. */
-    class LoadedTarget
-    {
-    public:
-        virtual ~LoadedTarget() = default;
-
-        /** True when the main page has its loaded handler installed. */
-        virtual bool hasLoadedHandler() = 0;
-
-        /** Lays out and repaints every row of the preset tree. */
-        virtual void refreshPresetRows() = 0;
-
-        /** The main component's loaded handler. */
-        virtual void callLoadedHandler() = 0;
-    };
-
-    /** The callback that runs after each load of the pedal's data: reads the pedal's preset
-        files into the store, refreshes the preset rows and calls the loaded handler. */
-    static std::function<void()> makeLoadedCallback (LoadedTarget& target);
-
-    //==============================================================================
     /** The 20-byte header of a ".preset" file. */
     static constexpr const char* presetFileMagic = "QKVZ";
     static constexpr uint32_t presetFileFormat = 0x04e40200;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/DesktopSession.h"
 #include "platform/UserFolders.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestProcess.h"
@@ -44,6 +45,9 @@ int main (int argc, char** argv)
     keepRunTimeLoadedLibraries();
 
     ::testing::InitGoogleTest (&argc, argv);
+
+    // As the program does: the window manager's atoms exist before JUCE looks them up.
+    platform::createWindowManagerAtoms();
 
     const juce::ScopedJuceInitialiser_GUI juce;
 

@@ -1,5 +1,6 @@
 #include "ui/BlueBorderButtonLookAndFeel.h"
 
+#include "ui/Palette.h"
 #include "ui/SharedFonts.h"
 
 void BlueBorderButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
@@ -11,7 +12,7 @@ void BlueBorderButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce:
     if (w <= 0 || h <= 0)
         return;
 
-    g.setColour (juce::Colour (0xfff5743d));
+    g.setColour (palette::accent);
 
     if (! button.isEnabled())
         g.setOpacity (0.2f);

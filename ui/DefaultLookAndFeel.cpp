@@ -2,6 +2,7 @@
 
 #include "core/ConstVar.h"
 #include "resources/BinaryData.h"
+#include "ui/Palette.h"
 
 DefaultLookAndFeel::DefaultLookAndFeel()
 {
@@ -24,7 +25,7 @@ void DefaultLookAndFeel::installAsDefault()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (this);
     auto& installed = juce::LookAndFeel::getDefaultLookAndFeel();
-    installed.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xfff5743d));
+    installed.setColour (juce::ProgressBar::foregroundColourId, palette::accent);
     installed.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff424b50));
 
     // Fonts resolved before now hold the framework's own typefaces.

@@ -1,6 +1,7 @@
 #include "ui/FileChooseLookAndFeel.h"
 
 #include "resources/BinaryData.h"
+#include "ui/Palette.h"
 #include "ui/PopupMenuItemDrawing.h"
 #include "ui/SharedFonts.h"
 
@@ -11,7 +12,7 @@ juce::Font FileChooseLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 
 void FileChooseLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int)
 {
-    g.fillAll (juce::Colour (0xff232120));
+    g.fillAll (palette::menu);
 }
 
 void FileChooseLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
@@ -39,7 +40,7 @@ void FileChooseLookAndFeel::drawComboBox (juce::Graphics& g, int width, int heig
 {
     juce::Path shape;
     shape.addRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 5.0f, 5.0f, true, true, true, true);
-    g.setColour (juce::Colour (0xff181a1b));
+    g.setColour (palette::rule);
     g.fillPath (shape);
 }
 

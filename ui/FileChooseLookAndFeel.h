@@ -15,7 +15,7 @@ public:
     /** A plain font at the shared medium size. */
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 
-    /** Fills the menu with 0xFF232120. */
+    /** Fills the menu with the menu colour. */
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
 
     /** The combo-box menu item: orange highlight with dark text, the tick image, an arrow. */

@@ -1,5 +1,6 @@
 #include "ui/IRRename.h"
 
+#include "ui/Palette.h"
 #include "ui/SharedFonts.h"
 
 namespace
@@ -118,7 +119,7 @@ void IRRename::paint (juce::Graphics& g)
     const auto W = getWidth();
     const auto H = getHeight();
 
-    g.fillAll (juce::Colour (0xff293033));
+    g.fillAll (palette::panel);
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (sharedfonts::medium());
 

@@ -15,7 +15,6 @@ class LibraryDialogWindow : public juce::DocumentWindow
 public:
     static constexpr int windowWidth = 420;
     static constexpr int windowHeight = 459;
-    static constexpr juce::uint32 backgroundArgb = 0xff293033;
 
     /** A window on the desktop with this name and title-bar buttons; not shown yet. */
     LibraryDialogWindow (const juce::String& name, juce::Colour background, int requiredButtons);

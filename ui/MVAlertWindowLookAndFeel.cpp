@@ -1,13 +1,14 @@
 #include "ui/MVAlertWindowLookAndFeel.h"
 
 #include "core/ConstVar.h"
+#include "ui/Palette.h"
 #include "ui/SharedFonts.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::Colour orange (0xfff5743d);
+    const auto orange = palette::accent;
 }
 
 bool MVAlertWindowLookAndFeel::isCancelButton (const juce::Button& button)
@@ -45,7 +46,7 @@ void MVAlertWindowLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButt
 void MVAlertWindowLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
                                              const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
 {
-    g.fillAll (juce::Colour (0xff293033));
+    g.fillAll (palette::panel);
 
     g.setColour (juce::Colour (0xff000000));
     g.fillRect (0, 0, alert.getWidth(), 40);

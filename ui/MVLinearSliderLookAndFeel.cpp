@@ -1,13 +1,14 @@
 #include "ui/MVLinearSliderLookAndFeel.h"
 
 #include "resources/BinaryData.h"
+#include "ui/Palette.h"
 #include "ui/SharedFonts.h"
 
 void MVLinearSliderLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
                                                bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool, bool)
 {
     const auto m = height / 2;
-    g.setColour (juce::Colour (0xfff5743d));
+    g.setColour (palette::accent);
     g.drawLine (1.0f, (float) m, (float) (width - 2), (float) m, 2.0f);
 
     const auto thumb = isScrollbarVertical ? juce::Rectangle<int> (x, thumbStartPosition, width, thumbSize)
@@ -51,7 +52,7 @@ void MVLinearSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int 
 
     if (f > 0)
     {
-        g.setColour (juce::Colour (0xfff5743d));
+        g.setColour (palette::accent);
         g.fillRoundedRectangle (juce::Rectangle<int> (x + 2, y + 2, f, height - 4).toFloat(), 3.0f);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/PopupMenuItemDrawing.h"
 
 #include "resources/BinaryData.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -59,7 +60,7 @@ namespace popupmenuitem
         {
             if (combo)
             {
-                g.setColour (juce::Colour (0xfff5743d));
+                g.setColour (palette::accent);
                 g.fillRect (area);
                 g.setColour (laf.findColour (juce::PopupMenu::highlightedTextColourId));
             }
@@ -133,7 +134,7 @@ namespace popupmenuitem
         }
 
         // 6. Text colour.
-        g.setColour (combo && isActive && isHighlighted ? juce::Colour (0xff232120) : dim);
+        g.setColour (combo && isActive && isHighlighted ? palette::menu : dim);
 
         // 7. Text.
         r.removeFromRight (juce::jmin (3, r.getWidth()));

@@ -1,11 +1,12 @@
 #include "ui/PopupMenuLookAndFeel.h"
 
+#include "ui/Palette.h"
 #include "ui/PopupMenuItemDrawing.h"
 #include "ui/SharedFonts.h"
 
 void PopupMenuLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int)
 {
-    g.fillAll (juce::Colour (0xff232120));
+    g.fillAll (palette::menu);
 }
 
 void PopupMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,

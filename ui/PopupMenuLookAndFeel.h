@@ -11,7 +11,7 @@ class PopupMenuLookAndFeel : public juce::LookAndFeel_V4
 public:
     PopupMenuLookAndFeel() = default;
 
-    /** Fills the menu with 0xFF232120. */
+    /** Fills the menu with the menu colour. */
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
 
     /** The context-menu item: white wash when highlighted, vector tick, no submenu arrow. */

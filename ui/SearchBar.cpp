@@ -2,6 +2,7 @@
 
 #include "core/ConstVar.h"
 #include "resources/BinaryData.h"
+#include "ui/Palette.h"
 
 SearchBar::SearchBar (juce::TextEditor::Listener* textListenerToUse, juce::Button::Listener* buttonListenerToUse)
     : editorLookAndFeel (std::make_unique<NoBordsLookAndFeel>()),
@@ -45,7 +46,7 @@ SearchBar::~SearchBar()
 
 void SearchBar::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff293033));
+    g.setColour (palette::panel);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
 }
 

@@ -18,7 +18,7 @@ public:
     SearchBar (juce::TextEditor::Listener* textListener, juce::Button::Listener* buttonListener);
     ~SearchBar() override;
 
-    /** Fills the bar with 0xFF293033, corners of 5. */
+    /** Fills the bar with the panel colour, corners of 5. */
     void paint (juce::Graphics&) override;
 
     /** The button gets (3, 0.15 h, 0.8 h, 0.8 h), the field the rest from 0.8 h + 3. */

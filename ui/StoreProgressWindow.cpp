@@ -1,5 +1,7 @@
 #include "ui/StoreProgressWindow.h"
 
+#include "ui/MVAlertWindowLookAndFeel.h"
+
 #include <vector>
 
 namespace
@@ -38,6 +40,13 @@ void StoreProgressWindow::callWhenNoneOpen (std::function<void()> function)
     }
 
     waitingForNoneOpen().push_back (std::move (function));
+}
+
+std::unique_ptr<juce::LookAndFeel> StoreProgressWindow::makeLook (const juce::String& title)
+{
+    auto look = std::make_unique<MVAlertWindowLookAndFeel>();
+    look->title = title;
+    return look;
 }
 
 StoreProgressWindow::StoreProgressWindow (std::unique_ptr<juce::LookAndFeel> look)

@@ -29,6 +29,10 @@ public:
         later turn of the loop after the last one has gone, or at once when none exists. */
     static void callWhenNoneOpen (std::function<void()> function);
 
+    /** The look every progress window of the program is drawn with: the alert look, whose title
+        band shows title (translated by the caller). */
+    static std::unique_ptr<juce::LookAndFeel> makeLook (const juce::String& title);
+
 protected:
     /** lookAndFeel, when given, is owned by the window and attached to it. */
     explicit StoreProgressWindow (std::unique_ptr<juce::LookAndFeel> lookAndFeel);

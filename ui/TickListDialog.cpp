@@ -1,5 +1,6 @@
 #include "ui/TickListDialog.h"
 
+#include "ui/Palette.h"
 #include "ui/SharedFonts.h"
 
 namespace
@@ -55,7 +56,7 @@ TickListDialog::TickListDialog (const juce::String& title, const juce::String& h
     cancelButton.onClick = [this] { if (onCancel) onCancel(); };
     dialogBox.addAndMakeVisible (cancelButton);
 
-    setUpButton (actionButton, blueBorderLookAndFeel, 0x33ffffff, 0xfff5743d);
+    setUpButton (actionButton, blueBorderLookAndFeel, 0x33ffffff, palette::accent.getARGB());
     actionButton.onClick = [this] { actionClicked(); };
     dialogBox.addAndMakeVisible (actionButton);
 }
@@ -68,7 +69,7 @@ TickListDialog::~TickListDialog()
 
 void TickListDialog::DialogBox::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff181a1b));
+    g.setColour (palette::rule);
     g.fillRect (0, 0, getWidth(), 40);
     g.setColour (juce::Colour (0xff808080));
     g.drawRect (50, 100, 320, 250, 1);
@@ -76,7 +77,7 @@ void TickListDialog::DialogBox::paint (juce::Graphics& g)
 
 void TickListDialog::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff293033));
+    g.fillAll (palette::panel);
 }
 
 void TickListDialog::resized()

@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 
 #include "core/ConstVar.h"
+#include "link/FirmwareManager.h"
 #include "support/GallerySheet.h"
 
 #include <map>
@@ -148,6 +149,22 @@ protected:
         m.connectedView.progressSlider.setVisible (true);
         m.connectedView.progressSlider.setValue (0.5, juce::dontSendNotification);
         keep ("Connected view, update at half", snapshot());
+
+        // An update that failed and one whose pedal stopped answering end in the same alert.
+        for (const auto& [command, name] : { std::pair { (int) ConnectedView::failedCommand, "Update failed" },
+                                             std::pair { (int) ConnectedView::timedOutCommand, "Update timed out" } })
+        {
+            FirmwareManager::getInstance()->updateRunning = true;
+            m.connectedView.progressSlider.setVisible (true);
+            m.connectedView.handleCommandMessage (command);
+            auto* alert = userInput::waitForAlert();
+            ASSERT_NE (alert, nullptr) << name;
+            keep (name, snapshotWith (*alert));
+            ASSERT_TRUE (userInput::pressAlertButton (*alert, TRANS ("OK")));
+            ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        }
+
+        m.connectedView.updateButton.setVisible (false);
         m.connectedView.progressSlider.setVisible (false);
         m.connectedView.setVisible (false);
         m.disconnectedView.setVisible (true);
@@ -235,7 +252,7 @@ TEST_F (ShellGallery, ScreensAndPages)
 
         writeSheet ("Screens (" + suffix + ")", "shell_screens_" + suffix + ".png",
                     { "Waiting screen", "Connected view loading", "Connected view with \"Firmware Update\"",
-                      "Connected view, update at half", "\"Warning\" after the load" });
+                      "Connected view, update at half", "Update failed", "Update timed out", "\"Warning\" after the load" });
 
         for (const auto* size : { "970 x 700", "1280 x 800" })
         {

@@ -2,12 +2,17 @@
 # Runs the built program as a user would and checks one behaviour of it:
 #
 #   window         a window titled "Amber Trace V<version>" appears
-#   second-launch  a second copy (same user, same lock folder) ends at once, opening no window
-#                  and touching no settings
+#   second-launch  a second copy (same user, same lock folder) says "Amber Trace is already
+#                  running." and ends with status 1, opening no window and touching no settings
+#   lock-fallback  runtime and config folders that cannot be used: the lock goes to the cache
+#                  folder, the program runs, and a failed settings save is said in one line
 #   sigint         Ctrl+C ends it with status 0, its settings written, no assertion or leak
 #   sigterm        the same for SIGTERM
 #   sighup         the same for SIGHUP (the terminal that started it was closed)
 #   no-display     with DISPLAY unset or naming no server: exactly the one line, status not 0
+#   openbox        under a window manager: the content keeps its 970 x 700 minimum, maximises,
+#                  a second launch brings the first copy's window to the front, and the close
+#                  button ends it with status 0 and its settings written
 #
 # Usage: built-program-test.sh <case> <program> <version>
 # Every copy gets its own home, settings, data, cache and runtime (lock) folders, so a run never
@@ -52,22 +57,29 @@ make_home() {
 start() {
     local name=$1
     shift
-    env "$@" HOME="$work/$name/home" XDG_CONFIG_HOME="$work/$name/config" XDG_DATA_HOME="$work/$name/data" \
+    local config=$work/$name/config
+    [ -f "$work/$name/config-folder" ] && config=$(cat "$work/$name/config-folder")
+    env "$@" HOME="$work/$name/home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$work/$name/data" \
         XDG_CACHE_HOME="$work/$name/cache" XDG_RUNTIME_DIR="$(cat "$work/$name/runtime")" \
         "$program" >"$work/$name.out" 2>"$work/$name.err" &
     started=$!
     pids+=("$started")
 }
 
-# Waits (up to $2 tenths of a second) until the command in $1 succeeds.
+# Waits (up to $2 seconds of wall-clock time) until the command in $1 succeeds. The cap is on
+# time, not on tries: on a loaded machine each try is slow, and a condition that never comes
+# must fail with its own message well before the test command's time-out.
 wait_until() {
-    local condition=$1 tenths=${2:-600}
-    for _ in $(seq 1 "$tenths"); do
+    local condition=$1 deadline=$((SECONDS + ${2:-60}))
+    while :; do
         eval "$condition" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
 }
+
+# Says on stderr which step runs, so that a test cut off by its time-out shows where it was.
+step() { echo "step: $*" >&2; }
 
 windows_titled() {
     xwininfo -root -tree 2>/dev/null | grep -cF "\"$title\":"
@@ -102,10 +114,24 @@ quit_with() {
     [ "$(windows_titled)" -eq 0 ] || fail "the window is still there"
     grep -qF '<VALUE name="FontSize" val="1"/>' "$(settings_file first)" || fail "the settings were not written"
     grep -qF '<VALUE name="Language" val="en"/>' "$(settings_file first)" || fail "the settings lost a value"
-    if grep -E 'JUCE Assertion failure|Leaked objects|runtime error:|AddressSanitizer|LeakSanitizer' "$work/first.err" >&2; then
-        fail "assertion or leak report on stderr"
+    check_quiet first
+}
+
+# No assertion, leak or X error on the copy's stderr.
+check_quiet() {
+    if grep -E 'JUCE Assertion failure|Leaked objects|runtime error:|AddressSanitizer|LeakSanitizer|X returned|BadAtom' "$work/$1.err" >&2; then
+        fail "assertion, leak or X error on stderr"
     fi
 }
+
+# The client windows of the program's copies, as the window manager lists them (hex ids).
+window_ids() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\":" | awk '{ print $1 }'; }
+
+content_size() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+
+active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{ print $NF }'; }
+
+same_window() { [ -n "$1" ] && [ -n "$2" ] && [ "$(printf '%d' "$1")" -eq "$(printf '%d' "$2")" ]; }
 
 case "$case_name" in
     window)
@@ -122,9 +148,10 @@ case "$case_name" in
         wait_until '! is_running $second' || fail "the second copy did not end"
         wait "$second"
         status=$?
-        [ "$status" -eq 0 ] || fail "the second copy ended with status $status"
+        [ "$status" -eq 1 ] || fail "the second copy ended with status $status"
         [ -z "$(ls -A "$work/second/config")" ] || fail "the second copy wrote settings"
-        [ ! -s "$work/second.out" ] && [ ! -s "$work/second.err" ] || fail "the second copy printed something"
+        [ "$(cat "$work/second.out" "$work/second.err")" = "Amber Trace is already running." ] \
+            || fail "the second copy did not say exactly that the program runs"
         [ "$(windows_titled)" -eq 1 ] || fail "expected still one window"
         is_running "$first" || fail "the first copy ended"
         ;;
@@ -132,6 +159,76 @@ case "$case_name" in
     sigint)  quit_with INT ;;
     sigterm) quit_with TERM ;;
     sighup)  quit_with HUP ;;
+
+    lock-fallback)
+        # A regular file where the runtime and config folders should be: nothing can be made
+        # there, even by root.
+        make_home first
+        printf 'x' >"$work/first/not-a-folder"
+        echo "$work/first/not-a-folder/run" >"$work/first/runtime"
+        echo "$work/first/not-a-folder/config" >"$work/first/config-folder"
+        start first
+        first=$started
+        wait_until '[ "$(windows_titled)" -ge 1 ] || ! is_running $first' || fail "no window titled \"$title\" appeared"
+        is_running "$first" || fail "the program ended: the lock was taken for another copy's"
+        [ -e "$work/first/cache/AmberTrace.lock" ] || fail "the lock is not in the cache folder"
+        kill -TERM "$first"
+        wait_until '! is_running $first' || fail "SIGTERM did not end the program"
+        wait "$first"
+        status=$?
+        [ "$status" -eq 0 ] || fail "ended with status $status"
+        [ "$(grep -c "could not save its settings" "$work/first.err")" -eq 1 ] || fail "the failed save was not said once"
+        ;;
+
+    openbox)
+        step "openbox starts"
+        openbox >"$work/openbox.out" 2>&1 &
+        pids+=("$!")
+        wait_until 'wmctrl -m >/dev/null 2>&1' || fail "openbox did not start"
+        step "the first copy starts"
+        start_first
+        wait_until '[ -n "$(window_ids)" ]' || fail "the window manager does not list the window"
+
+        # The window manager is asked for less than the minimum: the content stays 970 x 700
+        # (asked again while the frame is still being learnt).
+        # (The window's first native window is replaced as it is set up: its id is read again.)
+        step "the content keeps its minimum"
+        wait_until 'id=$(window_ids | tail -n 1); [ -n "$id" ] && wmctrl -i -r "$id" -e 0,-1,-1,400,300; sleep 0.2; [ "$(content_size "$id")" = "970x700" ]' \
+            || fail "the content of $id is $(content_size "$id") when asked for 400 x 300 ($(window_ids | tr "\n" " "))"
+
+        step "the window maximises"
+        wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
+        wait_until '[ "$(content_size "$id" | cut -dx -f1)" -gt 1200 ]' \
+            || fail "the window did not maximise: $(content_size "$id")"
+        wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz
+
+        # Another copy of another user's environment takes the front; a second launch of the
+        # first user brings the first window back to it.
+        step "another user's copy takes the front"
+        make_home other
+        start other
+        other=$started
+        wait_until '[ "$(window_ids | wc -l)" -ge 2 ]' || fail "the other copy's window did not appear"
+        other_id=$(window_ids | grep -vx "$id" | head -n 1)
+        wait_until 'same_window "$(active_window)" "$other_id"' || fail "the other copy's window did not take the front"
+        step "a second launch raises the first window"
+        make_home second "$(cat "$work/first/runtime")"
+        start second
+        second=$started
+        wait_until '! is_running $second' || fail "the second copy did not end"
+        wait "$second"
+        [ $? -eq 1 ] || fail "the second copy did not end with status 1"
+        wait_until 'same_window "$(active_window)" "$id"' || fail "the first window did not come to the front"
+
+        step "the close button"
+        wmctrl -i -c "$id"
+        wait_until '! is_running $first' || fail "the close button did not end the program"
+        wait "$first"
+        status=$?
+        [ "$status" -eq 0 ] || fail "the close button ended the program with status $status"
+        grep -qF '<VALUE name="FontSize" val="1"/>' "$(settings_file first)" || fail "the settings were not written"
+        check_quiet first
+        ;;
 
     no-display)
         # A display number no X server on this machine uses.

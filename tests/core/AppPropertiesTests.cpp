@@ -1,6 +1,7 @@
 #include "core/AppConstants.h"
 #include "core/AppProperties.h"
 #include "platform/UserFolders.h"
+#include "support/UnsavableSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,110 @@ TEST_F (AppPropertiesTest, AMissingSettingsFolderIsCreatedOnSave)
     settings->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, LANGUAGE_CN);
     EXPECT_TRUE (settings->saveIfNeeded());
     EXPECT_TRUE (AppProperties::getSettingsFile().existsAsFile());
+}
+
+//==============================================================================
+namespace
+{
+    struct StartCase
+    {
+        const char* name;
+        const char* contents;   ///< what the settings file holds before the store opens
+        bool setAside;          ///< moved aside, dated, before anything is written
+        const char* language;   ///< what the store reads under "Language"
+    };
+
+    const StartCase startCases[] = {
+        { "Readable",      "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"Language\" val=\"cn\"/>\n</PROPERTIES>\n", false, "cn" },
+        { "Garbage",       "\x01\x02 garbage <<",                                                                                  true,  "" },
+        { "Truncated",     "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"Language\" val=\"cn\"",                        true,  "" },
+        { "OneTypo",       "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"Language val=\"cn\"/>\n</PROPERTIES>\n",       true,  "" },
+        { "Empty",         "",                                                                                                     false, "" },
+    };
+
+    juce::Array<juce::File> filesSetAside()
+    {
+        return AppProperties::getSettingsFile().getParentDirectory()
+                   .findChildFiles (juce::File::findFiles, false, "AmberTrace.settings.unreadable*");
+    }
+}
+
+TEST_F (AppPropertiesTest, AFileThatCannotBeReadIsMovedAsideBeforeTheFirstSave)
+{
+    for (const auto& c : startCases)
+    {
+        SCOPED_TRACE (c.name);
+        reset();
+        for (auto& f : filesSetAside())
+            f.deleteFile();
+
+        const auto file = AppProperties::getSettingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (c.contents, false, false, nullptr));
+
+        ::testing::internal::CaptureStderr();
+        auto settings = createAppProperties();
+        const auto printed = juce::String (::testing::internal::GetCapturedStderr());
+
+        EXPECT_EQ (settings->getUserSettings()->getValue (SETTINGS_KEY_LANGUAGE), c.language);
+
+        settings->getUserSettings()->setValue (SETTINGS_KEY_FIRMWARE_DIR, "/home/user/fw.bin");
+        EXPECT_TRUE (settings->saveIfNeeded());
+        EXPECT_EQ (valueInFile (SETTINGS_KEY_FIRMWARE_DIR), "/home/user/fw.bin");
+
+        const auto aside = filesSetAside();
+
+        if (c.setAside)
+        {
+            ASSERT_EQ (aside.size(), 1);
+            EXPECT_EQ (aside[0].loadFileAsString(), c.contents) << "the unreadable file is kept as it was";
+            EXPECT_TRUE (aside[0].getFileName().startsWith ("AmberTrace.settings.unreadable-"
+                                                            + juce::Time::getCurrentTime().formatted ("%Y-%m-%d")))
+                << aside[0].getFileName();
+            EXPECT_EQ (printed.trimEnd().indexOfChar ('\n'), -1) << "one line: " << printed;
+            EXPECT_TRUE (printed.contains (aside[0].getFullPathName())) << printed;
+        }
+        else
+        {
+            EXPECT_TRUE (aside.isEmpty());
+            EXPECT_TRUE (printed.isEmpty()) << printed;
+        }
+    }
+
+    for (auto& f : filesSetAside())
+        f.deleteFile();
+}
+
+TEST_F (AppPropertiesTest, AFileSetAsideTheSameSecondKeepsTheEarlierOne)
+{
+    const auto file = AppProperties::getSettingsFile();
+    const auto when = juce::Time::getCurrentTime();
+    const auto first = AppProperties::getUnreadableSettingsFile (file, when);
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (first.replaceWithText ("earlier"));
+
+    const auto second = AppProperties::getUnreadableSettingsFile (file, when);
+    EXPECT_NE (second, first);
+    EXPECT_FALSE (second.exists());
+    first.deleteFile();
+}
+
+TEST_F (AppPropertiesTest, AFailedSaveIsSaidOnceAndAChoiceKeepsItsValueForTheRun)
+{
+    const UnsavableSettings unsavable;
+    ASSERT_TRUE (unsavable.isInPlace());
+    const auto& file = unsavable.getFile();
+
+    ::testing::internal::CaptureStderr();
+    auto settings = createAppProperties();
+    settings->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, LANGUAGE_CN);
+    EXPECT_FALSE (settings->saveIfNeeded());
+    settings->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, "2");
+    EXPECT_FALSE (settings->saveIfNeeded());
+    settings.reset();
+    const auto printed = juce::String (::testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ (printed.trimEnd().indexOfChar ('\n'), -1) << "one line for every failure: " << printed;
+    EXPECT_TRUE (printed.contains (file.getFullPathName())) << printed;
+    EXPECT_EQ (createAppProperties()->getUserSettings()->getValue (SETTINGS_KEY_LANGUAGE), "cn");
 }

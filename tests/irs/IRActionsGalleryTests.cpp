@@ -16,15 +16,12 @@
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/DeviceCheck.h"
 #include "ui/IRRenameWindow.h"
-#include "ui/MVAlertWindowLookAndFeel.h"
 
 namespace
 {
     std::unique_ptr<juce::LookAndFeel> progressLook (const juce::String& title)
     {
-        auto l = std::make_unique<MVAlertWindowLookAndFeel>();
-        l->title = title;
-        return l;
+        return StoreProgressWindow::makeLook (title);
     }
 }
 

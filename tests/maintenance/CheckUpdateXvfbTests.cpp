@@ -3,6 +3,7 @@
 #include "maintenance/CheckUpdate.h"
 #include "maintenance/MaintenancePagesFixture.h"
 #include "maintenance/MVSoftwareView.h"
+#include "support/UnsavableSettings.h"
 
 namespace
 {
@@ -210,5 +211,38 @@ TEST_F (CheckUpdateTest, ChoosingTheLanguageAlreadySetStoresItAgain)
             EXPECT_EQ (page.languageBox.getSelectedId(), 2);
             press (alert, "OK");
         }
+    }
+}
+
+TEST_F (CheckUpdateTest, AChoiceThatCannotBeSavedSaysSo)
+{
+    const UnsavableSettings unsavable;
+    ASSERT_TRUE (unsavable.isInPlace());
+    const auto& file = unsavable.getFile();
+
+    MVSoftwareView page;
+
+    for (auto choose : std::initializer_list<std::function<void()>> {
+             [&] { page.fontSizeBox.setSelectedId (3, juce::sendNotificationSync); },
+             [&] { page.languageBox.setSelectedId (page.languageBox.getSelectedId() == 1 ? 2 : 1, juce::sendNotificationSync); } })
+    {
+        choose();
+
+        // The choice's own "restart" alert and the one that says it was not saved, in either order.
+        juce::StringArray titles, messages;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto alert = waitForAlert();
+            ASSERT_TRUE (alert);
+            titles.add (alert.title);
+            messages.add (alert.message);
+            press (alert, "OK");
+        }
+
+        const auto index = titles.indexOf ("Settings");
+        ASSERT_GE (index, 0) << titles.joinIntoString (", ").toStdString();
+        EXPECT_TRUE (messages[index].startsWith ("Your choice could not be saved")) << messages[index];
+        EXPECT_TRUE (messages[index].contains (file.getFullPathName())) << messages[index];
     }
 }

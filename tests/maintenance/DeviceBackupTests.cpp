@@ -1,6 +1,6 @@
 #include "maintenance/BackupManifest.h"
 #include "maintenance/DeviceBackup.h"
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 #include "stores/DeviceFiles.h"
 #include "support/FolderSnapshot.h"
 #include "support/PedalVolume.h"

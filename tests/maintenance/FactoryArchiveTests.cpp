@@ -1,8 +1,8 @@
 #include "maintenance/DeviceBackup.h"
 #include "maintenance/FactoryArchive.h"
-#include "maintenance/FreeSpace.h"
-#include "support/PedalVolume.h"
+#include "platform/FreeSpace.h"
 #include "support/FolderSnapshot.h"
+#include "support/PedalVolume.h"
 #include "support/TemporaryFolder.h"
 #include "support/ZipBuilder.h"
 

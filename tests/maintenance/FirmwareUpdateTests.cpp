@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <thread>
+
 namespace
 {
     const Bytes start = hex ("7E 48 01"), sectionEnd = hex ("7E 48 05 7B"), allSent = hex ("7E 48 07"),
@@ -377,4 +382,27 @@ TEST (FirmwareUpdate, ResetKeepsCountersAndAnnouncementStaysSevenBit)
     EXPECT_EQ (r.engine.blocksDone.load(), 1u);
     EXPECT_EQ (r.engine.totalBlocks.load(), 2u);
     EXPECT_FALSE (r.engine.isUpdateRunning());
+}
+
+TEST (FirmwareUpdate, CommandsFromTheMidiThreadReachOnlyAViewThatStillExists)
+{
+    UpdaterRig r;
+    driveTo (r, FirmwareUpdate::blockSent);
+
+    // The view lives in storage the test owns; once it has gone the storage holds a pattern,
+    // which a command that still reached the view would crash on or break.
+    alignas (RecordingCommandTarget) unsigned char storage[sizeof (RecordingCommandTarget)];
+    auto* view = new (storage) RecordingCommandTarget();
+    r.engine.setCommandTarget (view);
+
+    view->~RecordingCommandTarget();
+    std::memset (storage, 0xab, sizeof (storage));
+
+    std::thread midiInput ([&] { r.engine.deviceDisconnected(); });
+    midiInput.join();
+    pumpPendingMessages();
+
+    EXPECT_TRUE (std::all_of (std::begin (storage), std::end (storage), [] (unsigned char b) { return b == 0xab; }));
+    EXPECT_FALSE (r.engine.isUpdateRunning());
+    EXPECT_TRUE (r.view.take().empty());
 }

@@ -1,6 +1,8 @@
 // Gallery sheets of the maintenance pages, their alerts and their progress windows, in English
 // and Chinese. Windows need a display: run under Xvfb.
 
+#include "core/AppConstants.h"
+#include "core/AppProperties.h"
 #include "core/ConstVar.h"
 #include "link/FirmwareManager.h"
 #include "maintenance/CheckUpdate.h"
@@ -16,6 +18,7 @@
 #include "support/LinkTestRig.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
+#include "support/UnsavableSettings.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +121,15 @@ TEST_F (MaintenanceGallery, AlertsAndProgressWindows)
 
         alert (sheet, "font size changed", "Font size", "Please restart this app to change Font Size.", { "OK" });
         alert (sheet, "language changed", "Software language", "Please restart this app to change language.", { "OK" });
+
+        {
+            // A choice the settings file could not keep: the alert as saving it shows it.
+            const UnsavableSettings unsavable;
+            auto settings = createAppProperties();
+            settings->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, "2");
+            EXPECT_FALSE (settings->saveChoice());
+            snapshotModal (sheet, "a choice that could not be saved");
+        }
 
         alert (sheet, "backup: confirmation", "Save Backup", "About to back up the current device data?", { "Cancel", "OK" });
         alert (sheet, "backup: success", "Backup", "Save the backup successfully.", { "OK" });

@@ -249,31 +249,3 @@ TEST_F (LoadDiskTest, CompletionRefreshesOnlyWhileTheVolumeIsThere)
     EXPECT_EQ (irPage.calls, juce::StringArray ({ "list", "loaded", "capacity" }));
     EXPECT_EQ (irPage.currentLoad.load(), nullptr);
 }
-
-TEST_F (LoadDiskTest, TheLoadedCallbackReadsThePresetFiles)
-{
-    struct Target : public PresetModel::LoadedTarget
-    {
-        bool hasLoadedHandler() override   { return installed; }
-        void refreshPresetRows() override  { calls.add ("rows"); }
-        void callLoadedHandler() override  { calls.add ("handler"); }
-        bool installed = false;
-        juce::StringArray calls;
-    } target;
-
-    PresetRecord records[200];
-    for (auto& r : records)
-        r = PedalVolume::makeRecord ("Bank");
-    volume->writeBank (records, false);
-    volume->makeCurrent();
-
-    const auto callback = PresetModel::makeLoadedCallback (target);
-    callback();
-    EXPECT_TRUE (target.calls.isEmpty());
-    EXPECT_FALSE (presets().isBankLoaded());
-
-    target.installed = true;
-    callback();
-    EXPECT_EQ (target.calls, juce::StringArray ({ "rows", "handler" }));
-    EXPECT_EQ (presets().records[0].getNameText(), "Bank");
-}

@@ -1,26 +1,44 @@
-#include "maintenance/FreeSpace.h"
+#include "platform/FreeSpace.h"
 
 #include "platform/VolumeBlocks.h"
 
 #include <atomic>
+
+#include <sys/statvfs.h>
 
 namespace
 {
     std::atomic<juce::int64> replacement { -1 };
     std::atomic<juce::int64> volumeReplacement { -1 };
     std::atomic<juce::int64> blockReplacement { -1 };
+
+    bool measure (const juce::File& path, struct statvfs& info)
+    {
+        auto folder = path;
+
+        while (! folder.isDirectory() && folder.getParentDirectory() != folder)
+            folder = folder.getParentDirectory();
+
+        return ::statvfs (folder.getFullPathName().toRawUTF8(), &info) == 0;
+    }
 }
 
 juce::int64 FreeSpace::getBytesFree (const juce::File& folder)
 {
-    const auto bytes = replacement.load();
-    return bytes >= 0 ? bytes : folder.getBytesFreeOnVolume();
+    if (const auto bytes = replacement.load(); bytes >= 0)
+        return bytes;
+
+    struct statvfs info {};
+    return measure (folder, info) ? (juce::int64) info.f_frsize * (juce::int64) info.f_bavail : 0;
 }
 
 juce::int64 FreeSpace::getVolumeSize (const juce::File& folder)
 {
-    const auto bytes = volumeReplacement.load();
-    return bytes >= 0 ? bytes : folder.getVolumeTotalSize();
+    if (const auto bytes = volumeReplacement.load(); bytes >= 0)
+        return bytes;
+
+    struct statvfs info {};
+    return measure (folder, info) ? (juce::int64) info.f_frsize * (juce::int64) info.f_blocks : 0;
 }
 
 juce::int64 FreeSpace::getBlockSize (const juce::File& folder)

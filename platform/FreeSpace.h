@@ -2,13 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
-/** Free bytes on the volume that holds a folder, and the room a set of files takes there, as
-    the backup, restore and factory data decide whether a staged copy fits beside what is there. */
+/** The room on the volume that holds a file or folder: the one measure behind the capacity the
+    main page shows and the checks of the backup, restore, download and factory data that a
+    copy fits beside what is there. A path that does not exist yet is measured on the nearest
+    folder above it that does. */
 namespace FreeSpace
 {
+    /** Bytes an ordinary user may still write; 0 when the volume cannot be asked. */
     juce::int64 getBytesFree (const juce::File& folder);
 
-    /** The whole size of the volume that holds a folder. */
+    /** The whole size of the volume that holds a folder; 0 when it cannot be asked. */
     juce::int64 getVolumeSize (const juce::File& folder);
 
     /** The volume's cluster size: every file takes a whole number of these. */

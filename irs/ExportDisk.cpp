@@ -1,9 +1,9 @@
 #include "irs/ExportDisk.h"
 
 #include "core/FileNameRule.h"
-#include "irs/IRActionAlerts.h"
 #include "irs/IRFileNames.h"
 #include "stores/DeviceFiles.h"
+#include "ui/ResultAlert.h"
 
 #include <limits>
 #include <map>
@@ -161,6 +161,6 @@ void ExportDisk::run()
 
 void ExportDisk::threadComplete (bool)
 {
-    IRActionAlerts::show (TRANS ("Export IR"), describeOutcome (job));
+    showResultAlert (TRANS ("Export IR"), describeOutcome (job));
     delete this;
 }

@@ -5,11 +5,6 @@
 namespace IRActionAlerts
 {
 
-void show (const juce::String& title, const juce::String& message)
-{
-    ConstVar::getInstance()->getMVAlertWindow (title, message, { TRANS ("OK") }, [] (int, bool) {}, false);
-}
-
 void askToReplace (const juce::File& conflicting, bool offerDontAskAgain, std::function<void (bool, bool)> answer)
 {
     ConstVar::getInstance()->getMVAlertWindow (TRANS ("Import IR"),

@@ -7,9 +7,6 @@
 /** The alerts of the IR file actions, through the program's alert helper. */
 namespace IRActionAlerts
 {
-    /** A result alert: the title, the message and "OK". */
-    void show (const juce::String& title, const juce::String& message);
-
     /** The question of an IR import whose chosen ready IR the pedal holds already: "Import IR",
         the conflicting file's name and the question, "Cancel" and "OK", and the "Don't show this
         again" box when offered. answer receives OK (true) or Cancel and the box's state. */

@@ -18,9 +18,11 @@
 
 namespace
 {
-    const char* const importFailed = "Import failed, please try again!";
-    const char* const fileImportFailed = "File import failed.";
-    const char* const copyFailed = "File import failed. Please check the stability of the USB connection and ensure sufficient device storage.";
+    // The import's own failure messages, translated where they are written so that every text
+    // the program shows is seen with its translation.
+    juce::String importFailed()       { return TRANS ("Import failed, please try again!"); }
+    juce::String fileImportFailed()   { return TRANS ("File import failed."); }
+    juce::String copyFailed()         { return TRANS ("File import failed. Please check the stability of the USB connection and ensure sufficient device storage."); }
 
     // No audio file carries a higher rate; a header that claims one is not audio.
     constexpr double maxSourceSampleRate = 768000.0;
@@ -240,7 +242,7 @@ ImportDisk::ImportDisk (const juce::StringArray& sourcePaths, const juce::String
     destinations = destinationPaths;
     replaceIndex = replace;
     ok = false;
-    IRImportJob::message = TRANS (importFailed);
+    IRImportJob::message = importFailed();
 }
 
 ImportDisk::~ImportDisk()
@@ -275,7 +277,7 @@ namespace
 
         if (! written)
         {
-            failFile (job, TRANS (copyFailed));
+            failFile (job, copyFailed());
             return false;
         }
 
@@ -295,7 +297,7 @@ namespace
 
             if (! PresetModel::getInstance()->relinkPresetsToIR (job.currentDestination))
             {
-                failFile (job, TRANS (copyFailed));
+                failFile (job, copyFailed());
                 return false;
             }
         }
@@ -393,7 +395,7 @@ namespace
         if (! readOk)
         {
             std::printf ("can't open read file %s\n", rawFile.getFullPathName().toRawUTF8());
-            failFile (job, TRANS (fileImportFailed));
+            failFile (job, fileImportFailed());
             return false;
         }
 
@@ -442,7 +444,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
     const auto progress = [&] (double value) { if (setProgress) setProgress (value); };
 
     if (job.message.isEmpty())
-        job.message = TRANS (importFailed);
+        job.message = importFailed();
 
     progress (-1.0);
     const auto n = job.sources.size();
@@ -509,7 +511,7 @@ void ImportDisk::finishImport (IRImportJob& job, IRImportClient* page)
         {
             job.ok = false;
             job.failedName = job.currentSource.getFileName();
-            job.message = TRANS (copyFailed);
+            job.message = copyFailed();
         }
 
         replacedRow = disk->findIRByPath (file.getFullPathName());

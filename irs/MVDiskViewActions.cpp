@@ -12,6 +12,7 @@
 #include "irs/IRRenaming.h"
 #include "ui/DeviceCheck.h"
 #include "ui/FileChooserSeam.h"
+#include "ui/ResultAlert.h"
 #include "ui/StoreProgressWindow.h"
 
 namespace
@@ -46,7 +47,7 @@ bool MVDiskView::renameIR (const juce::String& path, const juce::String& newName
         refreshIRList();
 
     if (result != IRRenameResult::renamed)
-        IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (result));
+        showResultAlert (TRANS ("Rename"), IRRenaming::describe (result));
 
     return result == IRRenameResult::renamed || result == IRRenameResult::presetsNotSaved;
 }
@@ -193,7 +194,7 @@ void MVDiskView::importIRIntoRow (int row)
     const auto limit = IRImportPlanner::checkRowImportLimit();
 
     if (limit.outcome == IRImportPlanResult::Outcome::refused)
-        return IRActionAlerts::show (limit.title, limit.message);
+        return showResultAlert (limit.title, limit.message);
 
     if (! juce::isPositiveAndBelow (row, rows.size()))
         return;
@@ -227,7 +228,7 @@ void MVDiskView::importChosenIRIntoRow (const juce::File& file, const juce::Stri
 void MVDiskView::startImport (const IRImportPlanResult& result, const juce::String& rowPath)
 {
     if (result.outcome == IRImportPlanResult::Outcome::refused)
-        return IRActionAlerts::show (result.title, result.message);
+        return showResultAlert (result.title, result.message);
 
     if (result.outcome != IRImportPlanResult::Outcome::ready)
         return;

@@ -40,7 +40,7 @@ void CheckUpdate::checkUpdateFinishedWithResult (int requestCode, juce::var)
 
 void CheckUpdate::showResult (bool software, bool newer, const juce::String& version)
 {
-    const auto title = juce::translate (software ? "Software Update" : "Firmware Update");
+    const auto title = software ? juce::translate ("Software Update") : juce::translate ("Firmware Update");
 
     if (! newer)
     {
@@ -49,7 +49,7 @@ void CheckUpdate::showResult (bool software, bool newer, const juce::String& ver
         return;
     }
 
-    const auto message = juce::translate (software ? "New software version (V" : "New firmware version (V")
+    const auto message = (software ? juce::translate ("New software version (V") : juce::translate ("New firmware version (V"))
                        + version + juce::translate (") detected. Download now?");
 
     ConstVar::getInstance()->getMVAlertWindow (title, message, { juce::translate ("Cancel"), juce::translate ("Download Now") },

@@ -4,6 +4,7 @@
 #include "maintenance/FactoryResetProgressWindow.h"
 #include "maintenance/MaintenanceFolders.h"
 #include "platform/FreeSpace.h"
+#include "ui/ResultAlert.h"
 
 DownloadFileWindow::DownloadFileWindow (const juce::String& u, const juce::File& d, int m)
     : MaintenanceProgressWindow (TRANS ("Downloading")), mode (m), url (u), destination (d)
@@ -103,7 +104,7 @@ void DownloadFileWindow::threadComplete (bool)
     }
     else
     {
-        showResult (TRANS ("Factory Reset"), TRANS ("File download failed, please check the network connection."));
+        showResultAlert (TRANS ("Factory Reset"), TRANS ("File download failed, please check the network connection."));
     }
 
     delete this;

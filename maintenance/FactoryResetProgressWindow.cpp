@@ -3,6 +3,7 @@
 #include "core/QuitRequest.h"
 #include "maintenance/DeviceBackup.h"
 #include "maintenance/MaintenanceFolders.h"
+#include "ui/ResultAlert.h"
 
 FactoryResetProgressWindow::FactoryResetProgressWindow (bool backup)
     : MaintenanceProgressWindow (backup ? TRANS ("Loading...") : TRANS ("Resetting...")),
@@ -40,12 +41,12 @@ void FactoryResetProgressWindow::threadComplete (bool)
     const auto title = fromBackup ? TRANS ("Load Backup") : TRANS ("Factory Reset");
 
     if (success)
-        showResult (title, fromBackup ? TRANS ("Loading the backup is complete. Please restart the program.")
-                                      : TRANS ("The factory is restored. Please restart the program."),
-                    [] { requestQuit(); });
+        showResultAlert (title, fromBackup ? TRANS ("Loading the backup is complete. Please restart the program.")
+                                           : TRANS ("The factory is restored. Please restart the program."),
+                         [] { requestQuit(); });
     else
-        showResult (title, fromBackup ? TRANS ("Backup failed, please try again!")
-                                      : TRANS ("Factory Reset failed, please try again!"));
+        showResultAlert (title, fromBackup ? TRANS ("Backup failed, please try again!")
+                                           : TRANS ("Factory Reset failed, please try again!"));
 
     delete this;
 }

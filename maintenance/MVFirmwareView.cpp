@@ -12,15 +12,10 @@
 #include "resources/BinaryData.h"
 #include "ui/DeviceCheck.h"
 #include "ui/Palette.h"
+#include "ui/ResultAlert.h"
 
 namespace
 {
-    // The texts are shown as given: callers translate them.
-    void showAlert (const juce::String& title, const juce::String& message)
-    {
-        ConstVar::getInstance()->getMVAlertWindow (title, message, { TRANS ("OK") }, nullptr, false);
-    }
-
     juce::Font mediumFont()
     {
         return juce::Font (ConstVar::getInstance()->mediumFontSize);
@@ -172,7 +167,7 @@ void MVFirmwareView::filenameComponentChanged (juce::FilenameComponent*)
     // A file too short to hold a header is treated like a missing one: nothing is recorded.
     if (! isUsableFile (firmwareFileChooser) || ! FirmwareUpdate::readFirmwareHeader (header, file))
     {
-        showAlert (TRANS ("Firmware Update"), TRANS ("Wrong file path!"));
+        showResultAlert (TRANS ("Firmware Update"), TRANS ("Wrong file path!"));
         return;
     }
 
@@ -194,7 +189,7 @@ void MVFirmwareView::updateNow()
 
     if (! FirmwareUpdate::checkFirmwareFile (file))
     {
-        showAlert (TRANS ("Update Firmware"), TRANS ("The firmware file is not compatible with your device."));
+        showResultAlert (TRANS ("Update Firmware"), TRANS ("The firmware file is not compatible with your device."));
         return;
     }
 

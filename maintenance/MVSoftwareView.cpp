@@ -2,22 +2,13 @@
 
 #include "core/AppConstants.h"
 #include "core/AppProperties.h"
-#include "core/ConstVar.h"
 #include "core/LanguageStep.h"
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebLinks.h"
 #include "resources/BinaryData.h"
 #include "ui/Palette.h"
+#include "ui/ResultAlert.h"
 #include "ui/SharedFonts.h"
-
-namespace
-{
-    // The texts are shown as given: callers translate them.
-    void showRestartAlert (const juce::String& title, const juce::String& message)
-    {
-        ConstVar::getInstance()->getMVAlertWindow (title, message, { juce::translate ("OK") }, nullptr, false);
-    }
-}
 
 MVSoftwareView::MVSoftwareView()
     : aboutLink (juce::translate ("About Morvek >"), WebLinks::getAboutPage()),
@@ -89,7 +80,7 @@ void MVSoftwareView::fontSizeChanged()
         properties->saveChoice();
     }
 
-    showRestartAlert (juce::translate ("Font size"), juce::translate ("Please restart this app to change Font Size."));
+    showResultAlert (juce::translate ("Font size"), juce::translate ("Please restart this app to change Font Size."));
 }
 
 void MVSoftwareView::languageChanged()
@@ -99,7 +90,7 @@ void MVSoftwareView::languageChanged()
     if (id == 1 || id == 2)
         setLanguage (id == 2);
 
-    showRestartAlert (juce::translate ("Software language"), juce::translate ("Please restart this app to change language."));
+    showResultAlert (juce::translate ("Software language"), juce::translate ("Please restart this app to change language."));
 }
 
 //==============================================================================

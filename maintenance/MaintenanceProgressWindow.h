@@ -11,9 +11,4 @@ class MaintenanceProgressWindow : public StoreProgressWindow
 protected:
     /** titleText is shown as given (callers translate it). */
     explicit MaintenanceProgressWindow (const juce::String& titleText);
-
-    /** Shows a result alert with the one button "OK"; onOk, when set, runs on its press. The
-        texts are shown as given (callers translate them). */
-    static void showResult (const juce::String& title, const juce::String& message,
-                            std::function<void()> onOk = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "maintenance/SaveBackupProgressWindow.h"
 
 #include "maintenance/MaintenanceFolders.h"
+#include "ui/ResultAlert.h"
 
 SaveBackupProgressWindow::SaveBackupProgressWindow (std::function<void()> callback)
     : MaintenanceProgressWindow (TRANS ("Saving...")),
@@ -35,12 +36,12 @@ void SaveBackupProgressWindow::threadComplete (bool)
             onSaved();
 
         // The backup is whole either way; only the date beside it may be the earlier one.
-        showResult (TRANS ("Backup"), saved == DeviceBackup::Saved::yes ? TRANS ("Save the backup successfully.")
-                                                                        : TRANS ("The backup was saved, but its date could not be recorded."));
+        showResultAlert (TRANS ("Backup"), saved == DeviceBackup::Saved::yes ? TRANS ("Save the backup successfully.")
+                                                                             : TRANS ("The backup was saved, but its date could not be recorded."));
     }
     else
     {
-        showResult (TRANS ("Backup"), TRANS ("Save the backup failed, please try again!"));
+        showResultAlert (TRANS ("Backup"), TRANS ("Save the backup failed, please try again!"));
     }
 
     delete this;

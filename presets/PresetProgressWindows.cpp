@@ -1,7 +1,7 @@
 #include "presets/PresetProgressWindows.h"
 
-#include "core/ConstVar.h"
 #include "core/PageCommands.h"
+#include "ui/ResultAlert.h"
 
 namespace
 {
@@ -11,7 +11,7 @@ namespace
     {
         juce::MessageManager::callAsync ([title, message]
         {
-            ConstVar::getInstance()->getMVAlertWindow (title, message, { TRANS ("OK") }, nullptr, false);
+            showResultAlert (title, message);
         });
     }
 }

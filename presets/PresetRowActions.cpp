@@ -11,6 +11,7 @@
 #include "ui/FileChooserSeam.h"
 #include "ui/IRRenameWindow.h"
 #include "ui/PopupMenuLookAndFeel.h"
+#include "ui/ResultAlert.h"
 
 namespace PresetRowActions
 {
@@ -19,11 +20,6 @@ namespace
     int slotAt (int position)
     {
         return PresetModel::getInstance()->presetOrder[position];
-    }
-
-    void showResult (const juce::String& title, const juce::String& message)
-    {
-        ConstVar::getInstance()->getMVAlertWindow (title, message, { TRANS ("OK") }, nullptr, false);
     }
 
     void repaintTree (TreePointer tree)
@@ -139,9 +135,9 @@ void importPreset (TreePointer tree, int position, const juce::File& file)
 
     const auto result = PresetModel::getInstance()->importPresetFile (slotAt (position), file);
 
-    showResult (TRANS ("Import Preset"),
-                result == PresetImportResult::imported ? TRANS ("Import success!")
-                                                       : file.getFileName() + "\n" + importFailureText (result));
+    showResultAlert (TRANS ("Import Preset"),
+                     result == PresetImportResult::imported ? TRANS ("Import success!")
+                                                            : file.getFileName() + "\n" + importFailureText (result));
 
     if (tree != nullptr && tree->onPresetImported != nullptr)
         tree->onPresetImported();
@@ -180,16 +176,16 @@ void exportPreset (int position, const juce::File& folder)
 
     if (hasForbiddenFileNameCharacter (name))
     {
-        showResult (TRANS ("Export Preset"), forbiddenFileNameMessage());
+        showResultAlert (TRANS ("Export Preset"), forbiddenFileNameMessage());
         return;
     }
 
     auto destination = juce::File (folder.getFullPathName() + "/" + name + ".preset");
 
     if (PresetModel::getInstance()->exportPresetFile (slot, destination))
-        showResult (TRANS ("Export Preset"), TRANS ("Export success!"));
+        showResultAlert (TRANS ("Export Preset"), TRANS ("Export success!"));
     else
-        showResult (TRANS ("Export Preset"), TRANS ("File export failed, please try again."));
+        showResultAlert (TRANS ("Export Preset"), TRANS ("File export failed, please try again."));
 }
 
 void copyRow (int position)
@@ -239,7 +235,7 @@ void renamePreset (TreePointer tree, int position, const juce::String& newName)
 
     if (hasForbiddenFileNameCharacter (newName))
     {
-        showResult (TRANS ("Rename"), forbiddenFileNameMessage());
+        showResultAlert (TRANS ("Rename"), forbiddenFileNameMessage());
         return;
     }
 
@@ -371,6 +367,6 @@ void dropFiles (MVTreeView& tree, int position, const juce::StringArray& files)
         tree.onPresetImported();
 
     tree.repaint();
-    showResult (TRANS ("Import Preset"), failure.isEmpty() ? TRANS ("Import success!") : failure);
+    showResultAlert (TRANS ("Import Preset"), failure.isEmpty() ? TRANS ("Import success!") : failure);
 }
 }

@@ -16,6 +16,7 @@
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/DeviceCheck.h"
 #include "ui/IRRenameWindow.h"
+#include "ui/ResultAlert.h"
 
 namespace
 {
@@ -96,32 +97,32 @@ TEST_F (IRActionsGallery, AlertsPromptsDialogsAndProgressWindows)
         IRActionAlerts::confirmDelete ({});
         snapshotModal (sheet, "delete confirmation");
 
-        IRActionAlerts::show (TRANS ("Import Failed"), TRANS ("Exceeded IR storage limit (1024)."));
+        showResultAlert (TRANS ("Import Failed"), TRANS ("Exceeded IR storage limit (1024)."));
         snapshotModal (sheet, "limit");
-        IRActionAlerts::show (TRANS ("Import IR"), juce::String::fromUTF8 ("Caf\xc3\xa9.wav") + "\n"
+        showResultAlert (TRANS ("Import IR"), juce::String::fromUTF8 ("Caf\xc3\xa9.wav") + "\n"
                                 + TRANS ("The audio file name you selected contains unsupported characters. please try again."));
         snapshotModal (sheet, "characters");
-        IRActionAlerts::show (TRANS ("Import IR"), "Hall:2.wav\n" + forbiddenFileNameMessage());
+        showResultAlert (TRANS ("Import IR"), "Hall:2.wav\n" + forbiddenFileNameMessage());
         snapshotModal (sheet, "forbidden characters");
-        IRActionAlerts::show (TRANS ("Import IR"), ".dot.wav\n" + forbiddenFileNameMessage());
+        showResultAlert (TRANS ("Import IR"), ".dot.wav\n" + forbiddenFileNameMessage());
         snapshotModal (sheet, "hidden name");
-        IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::nameTaken));
+        showResultAlert (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::nameTaken));
         snapshotModal (sheet, "rename clash");
-        IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::moveFailed));
+        showResultAlert (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::moveFailed));
         snapshotModal (sheet, "rename failed");
-        IRActionAlerts::show (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::presetsNotSaved));
+        showResultAlert (TRANS ("Rename"), IRRenaming::describe (IRRenameResult::presetsNotSaved));
         snapshotModal (sheet, "rename, presets not saved");
-        IRActionAlerts::show (TRANS ("Delete IR"), bankNotSavedMessage());
+        showResultAlert (TRANS ("Delete IR"), bankNotSavedMessage());
         snapshotModal (sheet, "delete, presets not saved");
         ASSERT_FALSE (checkExportFolder (volume->getIRFolder(), TRANS ("Export IR")));
         snapshotModal (sheet, "export into the pedal");
-        IRActionAlerts::show (TRANS ("Import IR"), "Hall.wav\n" + TRANS ("File import failed."));
+        showResultAlert (TRANS ("Import IR"), "Hall.wav\n" + TRANS ("File import failed."));
         snapshotModal (sheet, "import result");
-        IRActionAlerts::show (TRANS ("Delete IR"), "Hall.hrir\n" + TRANS ("Failed to delete, please try again."));
+        showResultAlert (TRANS ("Delete IR"), "Hall.hrir\n" + TRANS ("Failed to delete, please try again."));
         snapshotModal (sheet, "delete result");
         IRExportJob failed;
         failed.failedFileName = "Hall.hrir";
-        IRActionAlerts::show (TRANS ("Export IR"), ExportDisk::describeOutcome (failed));
+        showResultAlert (TRANS ("Export IR"), ExportDisk::describeOutcome (failed));
         snapshotModal (sheet, "export result");
 
         {

@@ -15,6 +15,7 @@
 #include "maintenance/MaintenanceFolders.h"
 #include "maintenance/UpdateCheckRunner.h"
 #include "maintenance/VersionsManager.h"
+#include "maintenance/WebProgressWindow.h"
 #include "stores/DiskModel.h"
 #include "ui/StoreProgressWindow.h"
 
@@ -344,6 +345,10 @@ void MainComponent::prepareToQuit()
 
     if (auto* hub = FirmwareManager::getInstanceWithoutCreating())
         hub->updateRunning = false;
+
+    // The factory data's version request and download only fetch a copy onto this computer:
+    // they stop at once rather than hold the quit for as long as the server takes.
+    WebProgressWindow::stopAll();
 
     // A load that waits for the volume's folders, or for IRs in an empty folder, stops waiting:
     // the quit is held until its window has gone.

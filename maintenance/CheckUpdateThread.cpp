@@ -42,8 +42,14 @@ void CheckUpdateThread::run()
 
     auto* versions = VersionsManager::getInstance();
 
+    // Told to stop (the runner is going, the program quits): not another record.
     for (const auto& record : records)
+    {
+        if (threadShouldExit())
+            return;
+
         versions->addRecord (record);
+    }
 
     if (! threadShouldExit() && listener != nullptr)
         listener->checkUpdateFinishedWithResult (requestCode, {});

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "maintenance/MaintenanceProgressWindow.h"
+#include "maintenance/ArchiveDownload.h"
+#include "maintenance/WebProgressWindow.h"
 
 /**
     "Downloading": fetches the factory data archive, checks that it arrived whole, and installs
@@ -8,8 +9,11 @@
     when anything is wrong). Then it starts the restore from the factory data, or, when it
     failed, calls onRefreshFailed (a refresh, mode 1) or reports the failure (a first download,
     mode 0). Made on the heap and launched at once; it deletes itself when done.
+
+    Its stop (WebProgressWindow::stopAll() at quit) cancels the transfer at once; a stopped
+    window ends quietly, without an alert or a restore.
 */
-class DownloadFileWindow : public MaintenanceProgressWindow
+class DownloadFileWindow : public WebProgressWindow
 {
 public:
     /** mode 0: no factory data yet; mode 1: a refresh of the local copy. */
@@ -23,18 +27,20 @@ public:
     void threadComplete (bool userPressedCancel) override;
 
     /** The download and its install, as the worker runs them: true when the archive arrived
-        whole and became the factory data folder. */
+        whole and became the factory data folder. A cancel ends it without installing. */
     static bool downloadAndInstall (const juce::String& url, const juce::File& destination,
-                                    const juce::File& factoryFolder, const std::function<void (double)>& setProgress,
-                                    const std::function<bool()>& shouldStop);
+                                    const juce::File& factoryFolder, const ArchiveDownload::Limits& limits,
+                                    FetchCanceller& canceller, const std::function<void (double)>& setProgress);
 
-    /** A download that receives nothing for this long fails (the window has no cancel button). */
-    static constexpr int stallLimitMilliseconds = 30000;
+    /** The limits every download window uses from now on; default ones restore the real
+        limits. For tests. */
+    static void setLimitsForTesting (const ArchiveDownload::Limits& limits);
 
 private:
     const int mode;
     const juce::String url;
     const juce::File destination;
+    const ArchiveDownload::Limits limits;
     bool ok = false;
 };
 

@@ -49,36 +49,3 @@ void FactoryReset::askToUseLastData()
                                                },
                                                false);
 }
-
-//==============================================================================
-FactoryVersionRequest::FactoryVersionRequest (const juce::String& a, std::function<void (const juce::String&)> f)
-    : juce::Thread ({}), address (a), onReply (std::move (f))
-{
-    startThread();
-}
-
-FactoryVersionRequest::~FactoryVersionRequest()
-{
-    *alive = false;
-    signalThreadShouldExit();
-    canceller.cancel();
-    stopThread (-1);
-}
-
-void FactoryVersionRequest::run()
-{
-    const auto body = fetchUrlText (address, {}, &canceller).body;
-
-    if (threadShouldExit())
-        return;
-
-    // The request object may be gone by the time the message thread gets there.
-    juce::MessageManager::callAsync ([this, body, flag = alive]
-    {
-        if (! flag->load())
-            return;
-
-        pending = false;
-        onReply (body);
-    });
-}

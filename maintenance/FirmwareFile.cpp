@@ -16,6 +16,23 @@ juce::String FirmwareFileHeader::getVersionText() const
     return text;
 }
 
+juce::uint64 FirmwareFileHeader::getBytesNeeded() const noexcept
+{
+    auto needed = juce::jmax ((juce::uint64) headerAndTagSize, (juce::uint64) bodyStart + bodyLength);
+
+    for (auto& section : sections)
+        if (section.size > 0)
+            needed = juce::jmax (needed, section.position + section.size);
+
+    return needed;
+}
+
+bool FirmwareFileHeader::fitsFileSize (juce::uint64 fileSize) const noexcept
+{
+    const auto needed = getBytesNeeded();
+    return fileSize >= needed && fileSize - needed <= trailingAllowance && fileSize <= maxFileBytes;
+}
+
 namespace
 {
     juce::uint32 read32 (const juce::uint8* p) noexcept   { return juce::ByteOrder::littleEndianInt (p); }
@@ -102,13 +119,10 @@ bool FirmwareUpdate::checkFirmwareData (const void* data, size_t size, FirmwareF
     if (h.magic != FirmwareFileHeader::expectedMagic)
         return false;
 
-    // A body or a section that runs past the end would be summed or flashed short.
-    if (reachesPastEnd (FirmwareFileHeader::bodyStart, h.bodyLength, size))
+    // A body or a section that runs past the end would be summed or flashed short; a file far
+    // larger than they need is something else (a disc image ends in ".bin" too).
+    if (! h.fitsFileSize (size))
         return false;
-
-    for (auto& section : h.sections)
-        if (section.size > 0 && reachesPastEnd (section.position, section.size, size))
-            return false;
 
     auto* bytes = static_cast<const juce::uint8*> (data);
     juce::uint8 sum = 0;
@@ -119,14 +133,97 @@ bool FirmwareUpdate::checkFirmwareData (const void* data, size_t size, FirmwareF
     return sum == (juce::uint8) (h.checksumWord & 0xFF);
 }
 
+namespace
+{
+    // The header of an open file, and whether the file's size fits it; nothing else is read.
+    bool readHeaderAndJudgeSize (juce::FileInputStream& stream, FirmwareFileHeader& h)
+    {
+        if (! stream.openedOk())
+            return false;
+
+        juce::uint8 bytes[FirmwareFileHeader::headerAndTagSize] {};
+        const auto got = stream.read (bytes, (int) sizeof (bytes));
+
+        return FirmwareUpdate::readFirmwareHeader (h, bytes, (size_t) juce::jmax (0, got))
+            && h.fitsFileSize ((juce::uint64) stream.getTotalLength());
+    }
+}
+
 bool FirmwareUpdate::checkFirmwareFile (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    FirmwareFileHeader h;
+    // A file the size of a disc image must not be read (nor held) to be refused.
+    try
+    {
+        if (! file.existsAsFile())
+            return false;
 
-    return file.existsAsFile()
-        && file.loadFileAsData (bytes)
-        && checkFirmwareData (bytes.getData(), bytes.getSize(), h);
+        juce::FileInputStream stream (file);
+        FirmwareFileHeader h;
+
+        if (! readHeaderAndJudgeSize (stream, h))
+            return false;
+
+        // The same order as checkFirmwareData: model, magic, then the sum.
+        if (std::memcmp (h.model, expectedModel, sizeof (expectedModel)) != 0
+            || h.magic != FirmwareFileHeader::expectedMagic
+            || ! stream.setPosition (FirmwareFileHeader::bodyStart))
+            return false;
+
+        juce::HeapBlock<juce::uint8> piece (65536);
+        juce::uint8 sum = 0;
+
+        for (auto left = (juce::int64) h.bodyLength; left > 0;)
+        {
+            const auto n = stream.read (piece, (int) juce::jmin (left, (juce::int64) 65536));
+
+            if (n <= 0)
+                return false;
+
+            for (int i = 0; i < n; ++i)
+                sum = (juce::uint8) (sum + piece[i]);
+
+            left -= n;
+        }
+
+        return sum == (juce::uint8) (h.checksumWord & 0xFF);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool FirmwareUpdate::loadFirmwareFile (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+
+    try
+    {
+        if (! file.existsAsFile())
+            return false;
+
+        juce::FileInputStream stream (file);
+        FirmwareFileHeader h;
+
+        if (! readHeaderAndJudgeSize (stream, h) || ! stream.setPosition (0))
+            return false;
+
+        const auto size = (size_t) stream.getTotalLength();
+        bytes.setSize (size);
+
+        if ((size_t) stream.read (bytes.getData(), (int) size) != size)
+        {
+            bytes.reset();
+            return false;
+        }
+
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        bytes.reset();
+        return false;
+    }
 }
 
 void FirmwareUpdate::toNibbles (NibbleArray& nibbles, const juce::uint8* bytes, size_t count)

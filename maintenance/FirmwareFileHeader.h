@@ -58,7 +58,22 @@ struct FirmwareFileHeader
         that there is a patch number; "B " in front for a beta build. */
     juce::String getVersionText() const;
 
+    /** The bytes a file with this header needs: the header and tag, the checksummed body and
+        every non-empty section. */
+    juce::uint64 getBytesNeeded() const noexcept;
+
+    /** True when a file of this size can be this header's firmware file: it holds what the
+        header needs, is at most trailingAllowance bytes larger (a signature or padding behind
+        the data), and is no larger than maxFileBytes. Judged before the file is read. */
+    bool fitsFileSize (juce::uint64 fileSize) const noexcept;
+
     //==============================================================================
+    /** No firmware file is larger; real ones are a small fraction of this. */
+    static constexpr juce::uint64 maxFileBytes = 64 * 1024 * 1024;
+
+    /** What a file may hold beyond what its header accounts for. */
+    static constexpr juce::uint64 trailingAllowance = 64 * 1024;
+
     /** The bytes of the header and the version tag. */
     static constexpr int headerAndTagSize = 92;
 

@@ -87,17 +87,28 @@ void FirmwareUpdate::startUpdate (const juce::File& file)
 {
     const juce::ScopedLock sl (updaterLock);
 
-    // One read: the bytes that were checked are the bytes that are sent.
-    juce::MemoryBlock bytes;
-
-    if (! (file.existsAsFile() && file.loadFileAsData (bytes)
-           && checkFirmwareData (bytes.getData(), bytes.getSize(), header)))
+    // One read: the bytes that were checked are the bytes that are sent. The file's size is
+    // judged from its header before it is read; memory that runs out (the nibbles take twice
+    // the sections' size) refuses the file like any other that cannot be sent.
+    try
     {
+        juce::MemoryBlock bytes;
+
+        if (! (loadFirmwareFile (file, bytes) && checkFirmwareData (bytes.getData(), bytes.getSize(), header)))
+        {
+            post (badFileCommand);
+            return;
+        }
+
+        cutSections (sectionNibbles, header, bytes.getData(), bytes.getSize());
+    }
+    catch (const std::bad_alloc&)
+    {
+        resetLocked();
         post (badFileCommand);
         return;
     }
 
-    cutSections (sectionNibbles, header, bytes.getData(), bytes.getSize());
     section = 0;
     updatingState = waitingForStart;
     sendStart();
@@ -328,8 +339,9 @@ bool FirmwareUpdate::acceptStartReply (int length, const juce::uint8* bytes)
     if (! (length > 38 || byteAt (bytes, length, 3) == 0x01))
         return false;
 
-    // Both block-size bytes must be there, and a block must hold at least one byte.
-    if (length < 38)
+    // The reply holds both block-size bytes and its closing F7 after them (39 bytes): a shorter
+    // one would have its F7 read as block-size data. A block holds at least one byte.
+    if (length < startReplyLength)
         return false;
 
     const auto size = (juce::uint16) ((bytes[36] << 4) | bytes[37]);

@@ -62,6 +62,9 @@ public:
     static constexpr int replyTimerId = 2;
     static constexpr int replyTimeoutMilliseconds = 10000;
 
+    /** A start reply: F0 7E 48 01, two 16-byte texts, the two block-size bytes, F7. */
+    static constexpr int startReplyLength = 39;
+
     /** Hooks itself to the link's hub (creating the link when needed) and goes idle. */
     FirmwareUpdate();
 
@@ -114,11 +117,19 @@ public:
     static bool readFirmwareHeader (FirmwareFileHeader& header, const void* data, size_t size);
 
     /** True when the file is a firmware file for this pedal: its model, magic and checksum
-        match, and its body and every non-empty section lie within the file. */
+        match, its body and every non-empty section lie within the file, and the file is no
+        larger than they need (FirmwareFileHeader::fitsFileSize). The header is read first and
+        the size judged from it; the sum is then read in pieces, never the whole file at once.
+        A file that cannot be read, or memory that runs out, gives false. */
     static bool checkFirmwareFile (const juce::File& file);
 
     /** The same, for a file's bytes in memory; also hands back the parsed header. */
     static bool checkFirmwareData (const void* data, size_t size, FirmwareFileHeader& header);
+
+    /** Reads the file whole into bytes when its header says that its size fits
+        (FirmwareFileHeader::fitsFileSize); false, with nothing read past the header, when it
+        does not, or when the file cannot be read or memory runs out. */
+    static bool loadFirmwareFile (const juce::File& file, juce::MemoryBlock& bytes);
 
     /** Clears the array and appends b >> 4, then b & 0x0F, for each byte. */
     static void toNibbles (NibbleArray& nibbles, const juce::uint8* bytes, size_t count);

@@ -1,7 +1,7 @@
 #include "maintenance/MVHelpView.h"
 
 #include "core/ConstVar.h"
-#include "maintenance/CheckUpdateThread.h"
+#include "maintenance/FactoryVersionWindow.h"
 #include "maintenance/MaintenanceFolders.h"
 #include "maintenance/WebLinks.h"
 #include "resources/BinaryData.h"
@@ -46,8 +46,6 @@ MVHelpView::MVHelpView()
 
 MVHelpView::~MVHelpView()
 {
-    versionRequest.reset();
-
     for (auto* b : { copyButton.get(), factoryResetButton.get(), manualButton.get() })
         b->setLookAndFeel (nullptr);
 
@@ -107,9 +105,6 @@ void MVHelpView::copyClicked()
 
 void MVHelpView::factoryResetClicked()
 {
-    if (isAskingForFactoryVersion())
-        return;
-
     if (! checkDeviceVolume())
         return;
 
@@ -125,25 +120,14 @@ void MVHelpView::factoryResetClicked()
                                                false);
 }
 
-bool MVHelpView::isAskingForFactoryVersion() const
-{
-    return versionRequest != nullptr && versionRequest->isPending();
-}
-
 void MVHelpView::deviceFactoryReset (bool)
 {
-    if (isAskingForFactoryVersion())
-        return;
-
     if (! MaintenanceFolders::getFactoryDataFolder().isDirectory())
     {
         FactoryReset::startFirstDownload();
         return;
     }
 
-    versionRequest = std::make_unique<FactoryVersionRequest> (CheckUpdateThread::getVersionApiAddress(),
-                                                              [] (const juce::String& body)
-                                                              {
-                                                                  FactoryReset::continueWithVersionReply (body);
-                                                              });
+    // In a progress window: nothing else starts while the reply is awaited.
+    FactoryVersionWindow::start();
 }

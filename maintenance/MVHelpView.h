@@ -23,11 +23,8 @@ public:
 
     /** After the factory reset's confirmation: refreshes the factory data when needed, then
         restores the pedal from it. fromBackup is what the last-data question passes on to the
-        restore (false: the factory data). A click while the version request runs is ignored. */
+        restore (false: the factory data). */
     void deviceFactoryReset (bool fromBackup);
-
-    /** True while the factory data's version is being asked for. */
-    bool isAskingForFactoryVersion() const;
 
     //==============================================================================
     /** The support address, as shown and copied (translated). */
@@ -41,7 +38,6 @@ private:
     void factoryResetClicked();
 
     ButtonLookAndFeel copyLook, factoryResetLook, manualLook;
-    std::unique_ptr<FactoryVersionRequest> versionRequest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MVHelpView)
 };

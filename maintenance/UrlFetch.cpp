@@ -1,5 +1,7 @@
 #include "maintenance/UrlFetch.h"
 
+#include "platform/ThreadInterrupt.h"
+
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -9,10 +11,6 @@ void FetchCanceller::cancel()
 {
     const std::lock_guard<std::mutex> l (lock);
     cancelled = true;
-
-    if (stream != nullptr)
-        stream->cancel();
-
     wake.notify_all();
 }
 
@@ -20,6 +18,65 @@ bool FetchCanceller::isCancelled() const
 {
     const std::lock_guard<std::mutex> l (lock);
     return cancelled;
+}
+
+//==============================================================================
+FetchCanceller::Watch::Watch (FetchCanceller& c, juce::WebInputStream& s, int deadlineMilliseconds)
+    : canceller (c), stream (s), reader (juce::Thread::getCurrentThreadId())
+{
+    if (canceller.isCancelled())
+        stream.cancel();
+
+    watcher = std::thread ([this, deadlineMilliseconds] { watch (deadlineMilliseconds); });
+}
+
+FetchCanceller::Watch::~Watch()
+{
+    {
+        const std::lock_guard<std::mutex> l (canceller.lock);
+        ended = true;
+        canceller.wake.notify_all();
+    }
+
+    watcher.join();
+}
+
+bool FetchCanceller::Watch::deadlinePassed() const
+{
+    const std::lock_guard<std::mutex> l (canceller.lock);
+    return timedOut;
+}
+
+void FetchCanceller::Watch::watch (int deadlineMilliseconds)
+{
+    std::unique_lock<std::mutex> l (canceller.lock);
+    const auto stops = [this] { return ended || canceller.cancelled; };
+
+    if (deadlineMilliseconds <= 0)
+        canceller.wake.wait (l, stops);
+    else if (! canceller.wake.wait_for (l, std::chrono::milliseconds (deadlineMilliseconds), stops))
+        timedOut = true;
+
+    if (ended)
+        return;
+
+    l.unlock();
+    stream.cancel();
+    l.lock();
+
+    // The stream is closed for good now, so an interrupted wait only ends the read. The reader
+    // may not have reached its wait yet when one interruption arrives: repeat until it is done.
+    while (! ended)
+    {
+        platform::interruptBlockingCall (reader);
+        canceller.wake.wait_for (l, std::chrono::milliseconds (5), [this] { return ended; });
+    }
+}
+
+//==============================================================================
+bool isRedirect (int statusCode)
+{
+    return statusCode >= 300 && statusCode < 400;
 }
 
 //==============================================================================
@@ -39,37 +96,18 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
     juce::WebInputStream stream (url, false);
     stream.withConnectionTimeout (1000);
 
-    bool finished = false;
-    bool timedOut = false;
+    // A redirect could lead anywhere (another host, plain http): it is not followed.
+    stream.withNumRedirectsToFollow (0);
 
-    {
-        const std::lock_guard<std::mutex> l (control.lock);
-
-        if (control.cancelled)
-            return result;
-
-        control.stream = &stream;
-    }
-
-    // A server that trickles its reply would keep the request alive for ever: a watchdog ends
-    // it when the total time is up.
-    std::thread watchdog ([&]
-    {
-        std::unique_lock<std::mutex> l (control.lock);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (WebReplyLimits::maxTotalMilliseconds);
-
-        if (! control.wake.wait_until (l, deadline, [&] { return finished || control.cancelled; }))
-        {
-            timedOut = true;
-            stream.cancel();
-        }
-    });
+    // A server that trickles its reply would keep the request alive for ever: the watch ends it
+    // when the total time is up, as it does on a cancel.
+    const FetchCanceller::Watch watch (control, stream, WebReplyLimits::maxTotalMilliseconds);
 
     const auto opened = stream.connect (nullptr);
     result.statusCode = stream.getStatusCode();
     bool complete = false;
 
-    if (opened && ! stream.isError())
+    if (opened && ! stream.isError() && ! isRedirect (result.statusCode))
     {
         result.responseHeaders = stream.getResponseHeaders();
 
@@ -101,16 +139,7 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
             complete = false;
     }
 
-    {
-        const std::lock_guard<std::mutex> l (control.lock);
-        finished = true;
-        control.stream = nullptr;
-        control.wake.notify_all();
-    }
-
-    watchdog.join();
-
-    if (timedOut || control.isCancelled())
+    if (! complete || watch.deadlinePassed() || control.isCancelled())
         result.body.clear();
 
     return result;

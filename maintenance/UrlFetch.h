@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 /** What one GET returned. */
 struct UrlFetchResult
@@ -28,12 +29,43 @@ public:
 
     bool isCancelled() const;
 
-private:
-    friend UrlFetchResult fetchUrlText (const juce::String&, const juce::StringPairArray&, FetchCanceller*);
+    //==============================================================================
+    /**
+        Watches one stream while the thread that made it connects and reads it. When the
+        canceller is cancelled, or the deadline passes, the watch cancels the stream and keeps
+        interrupting the reading thread's wait on its socket until the watch goes: the stream's
+        own cancel leaves that wait to run until curl's next timer, a second or more away.
 
+        Make it and destroy it in the reading thread, while the stream exists; one watch per
+        canceller at a time. A canceller cancelled before the watch is made cancels the stream
+        at once, so its connect fails without a request.
+    */
+    class Watch
+    {
+    public:
+        /** deadlineMilliseconds counts from now; 0 or less means none. */
+        Watch (FetchCanceller& canceller, juce::WebInputStream& stream, int deadlineMilliseconds);
+        ~Watch();
+
+        /** True once the deadline has cancelled the stream. */
+        bool deadlinePassed() const;
+
+    private:
+        void watch (int deadlineMilliseconds);
+
+        FetchCanceller& canceller;
+        juce::WebInputStream& stream;
+        const juce::Thread::ThreadID reader;
+        bool ended = false;         // guarded by the canceller's lock
+        bool timedOut = false;      // guarded by the canceller's lock
+        std::thread watcher;
+
+        JUCE_DECLARE_NON_COPYABLE (Watch)
+    };
+
+private:
     mutable std::mutex lock;
     std::condition_variable wake;
-    juce::WebInputStream* stream = nullptr;
     bool cancelled = false;
 
     JUCE_DECLARE_NON_COPYABLE (FetchCanceller)
@@ -53,8 +85,13 @@ namespace WebReplyLimits
     constexpr int maxJsonNesting = 64;
 }
 
+/** A 3xx status: the reply points elsewhere. The program follows no redirect, so such a reply
+    is a failed request. */
+bool isRedirect (int statusCode);
+
 /** An HTTP GET of url with the parameters added in order (JUCE separates any query already in
-    url), a 1000 ms connection time-out, no extra headers. Blocks the calling thread until the
+    url), a 1000 ms connection time-out, no extra headers, no redirect followed (a redirect
+    fails the request). Blocks the calling thread until the
     reply has been read, the limits above end it or canceller cancels it.
 
     A failed request (no connection, a cut or over-long body, the time limit, a cancel) has an

@@ -31,8 +31,8 @@ bool VersionReply::readRecords (const juce::String& body, juce::Array<VersionRec
         return false;
 
     if (auto* elements = data.getArray())
-        for (const auto& element : *elements)
-            records.add (VersionRecord::fromVar (element));
+        for (int i = 0; i < juce::jmin (elements->size(), maxRecordsPerReply); ++i)
+            records.add (VersionRecord::fromVar (elements->getReference (i)));
 
     return true;
 }

@@ -8,8 +8,12 @@ namespace VersionReply
     /** The request's path and query on the version web service. */
     const char* const requestPath = "/software_info/tp5/public/index.php?s=/getAppInfo/19/1.0.0";
 
-    /** The records of a reply that parses and whose "code" reads as 200, in order; false (and
-        no records) otherwise. "data" that is missing or not an array gives no records. */
+    /** A reply announces a handful of versions; a longer "data" is read this far only. */
+    constexpr int maxRecordsPerReply = 256;
+
+    /** The records of a reply that parses and whose "code" reads as 200, in order, the first
+        maxRecordsPerReply of them; false (and no records) otherwise. "data" that is missing or
+        not an array gives no records. */
     bool readRecords (const juce::String& body, juce::Array<VersionRecord>& records);
 
     /** The factory data's version the reply offers: the greatest "description" by text

@@ -43,28 +43,6 @@ namespace
 
         return negative ? -value : value;
     }
-
-    // The record with the largest number above `own`, the first of equals; `fallback` when none.
-    template <typename Field>
-    juce::String largestAbove (const juce::OwnedArray<VersionRecord>& records, int own,
-                               const juce::String& fallback, Field field)
-    {
-        juce::String best = fallback;
-        int bestValue = own;
-
-        for (auto* r : records)
-        {
-            const auto value = VersionsManager::versionToInt (r->*field);
-
-            if (value > bestValue)
-            {
-                bestValue = value;
-                best = r->*field;
-            }
-        }
-
-        return best;
-    }
 }
 
 int varToIntSaturating (const juce::var& value)
@@ -127,40 +105,66 @@ juce::Array<VersionRecord> VersionsManager::getRecords() const
     const juce::ScopedLock sl (lock);
     juce::Array<VersionRecord> copy;
 
-    for (auto* r : records)
-        copy.add (*r);
+    for (auto* e : records)
+        copy.add (e->record);
 
     return copy;
 }
 
-void VersionsManager::addRecord (const VersionRecord& record)
+int VersionsManager::getNumRecords() const
 {
     const juce::ScopedLock sl (lock);
+    return records.size();
+}
 
-    for (int i = records.size(); --i >= 0;)
-        if (records.getUnchecked (i)->version == record.version)
-            records.remove (i);
+void VersionsManager::addRecord (const VersionRecord& record)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->record = record;
+    entry->versionNumber = versionToInt (record.version);
+    entry->firmwareNumber = versionToInt (record.fmwrVer);
 
-    records.add (new VersionRecord (record));
+    const juce::ScopedLock sl (lock);
+    auto& slot = byVersion[record.version];
+
+    // The later record replaces the earlier one and goes to the end, as the newest.
+    if (slot != nullptr)
+        records.removeObject (slot);
+
+    slot = records.add (entry.release());
 }
 
 void VersionsManager::clear()
 {
     const juce::ScopedLock sl (lock);
+    byVersion.clear();
     records.clear();
     deviceFirmwareText.clear();
+}
+
+template <typename Number>
+const VersionsManager::Entry* VersionsManager::largestAbove (const juce::OwnedArray<Entry>& entries, int floor, Number number)
+{
+    // The first of equals wins.
+    const Entry* best = nullptr;
+
+    for (auto* e : entries)
+    {
+        if (e->*number > floor)
+        {
+            floor = e->*number;
+            best = e;
+        }
+    }
+
+    return best;
 }
 
 bool VersionsManager::isNewSoftware() const
 {
     const auto own = versionToInt (getOwnVersion());
     const juce::ScopedLock sl (lock);
-
-    for (auto* r : records)
-        if (versionToInt (r->version) > own)
-            return true;
-
-    return false;
+    return largestAbove (records, own, &Entry::versionNumber) != nullptr;
 }
 
 bool VersionsManager::isNewFirmware() const
@@ -170,20 +174,18 @@ bool VersionsManager::isNewFirmware() const
     if (deviceFirmwareText.isEmpty())
         return false;
 
-    const auto device = versionToInt (deviceFirmwareText);
-
-    for (auto* r : records)
-        if (versionToInt (r->fmwrVer) > device)
-            return true;
-
-    return false;
+    return largestAbove (records, versionToInt (deviceFirmwareText), &Entry::firmwareNumber) != nullptr;
 }
 
 juce::String VersionsManager::getSoftwareVersionToAnnounce() const
 {
     const auto own = getOwnVersion();
     const juce::ScopedLock sl (lock);
-    return largestAbove (records, versionToInt (own), own, &VersionRecord::version);
+
+    if (auto* e = largestAbove (records, versionToInt (own), &Entry::versionNumber))
+        return e->record.version;
+
+    return own;
 }
 
 juce::String VersionsManager::getFirmwareVersionToAnnounce() const
@@ -191,7 +193,11 @@ juce::String VersionsManager::getFirmwareVersionToAnnounce() const
     const juce::ScopedLock sl (lock);
     const auto device = deviceFirmwareText.isEmpty() ? std::numeric_limits<int>::max()
                                                      : versionToInt (deviceFirmwareText);
-    return largestAbove (records, device, "0.0", &VersionRecord::fmwrVer);
+
+    if (auto* e = largestAbove (records, device, &Entry::firmwareNumber))
+        return e->record.fmwrVer;
+
+    return "0.0";
 }
 
 //==============================================================================

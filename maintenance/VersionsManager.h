@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <map>
+
 /** One record of the version web API's "data" array; keys missing from the reply take the
     values given here. */
 struct VersionRecord
@@ -53,6 +55,9 @@ public:
     /** Appends a record, replacing any record with the same version text. */
     void addRecord (const VersionRecord& record);
 
+    /** How many records the list holds. */
+    int getNumRecords() const;
+
     /** Forgets every record and the pedal's version. For tests. */
     void clear();
 
@@ -81,9 +86,22 @@ public:
     static juce::String getOwnVersion();
 
 private:
+    /** A record with its two version numbers, worked out once when it is added. */
+    struct Entry
+    {
+        VersionRecord record;
+        int versionNumber = 0, firmwareNumber = 0;
+    };
+
+    template <typename Number>
+    static const Entry* largestAbove (const juce::OwnedArray<Entry>&, int floor, Number);
+
     mutable juce::CriticalSection lock;
     juce::String deviceFirmwareText;
-    juce::OwnedArray<VersionRecord> records;
+    juce::OwnedArray<Entry> records;
+
+    /** The records by version text: a reply of many versions is added in n log n, not n². */
+    std::map<juce::String, Entry*> byVersion;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VersionsManager)
 };

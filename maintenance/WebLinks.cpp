@@ -36,25 +36,47 @@ namespace
 
 bool isUsableBaseAddress (const juce::String& address)
 {
-    // Whitespace or control characters would let the address say one thing and mean another.
-    if (address.isEmpty() || address.containsAnyOf (" \t\r\n\\"))
+    // Whitespace or control characters would let the address say one thing and mean another,
+    // and so would user information: JUCE reads "http://127.0.0.1:1@elsewhere" as a request to
+    // 127.0.0.1 while the request goes elsewhere. No base has any use for an '@'.
+    if (address.isEmpty() || address.containsAnyOf (" \t\r\n\\@"))
         return false;
 
     for (auto c : address)
         if (c < 0x20 || c == 0x7F)
             return false;
 
-    const juce::URL url (address);
-    const auto scheme = address.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
-    const auto domain = url.getDomain();
+    if (! address.contains ("://"))
+        return false;
 
-    if (domain.isEmpty() || domain.containsChar ('@'))
+    const auto scheme = address.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
+    const auto authority = address.fromFirstOccurrenceOf ("://", false, false)
+                                  .upToFirstOccurrenceOf ("/", false, false)
+                                  .upToFirstOccurrenceOf ("?", false, false)
+                                  .upToFirstOccurrenceOf ("#", false, false);
+
+    // The host without its port; a port is digits only.
+    auto host = authority;
+
+    if (authority.fromLastOccurrenceOf ("]", false, false).containsChar (':'))
+    {
+        const auto port = authority.fromLastOccurrenceOf (":", false, false);
+
+        if (port.isEmpty() || ! port.containsOnly ("0123456789"))
+            return false;
+
+        host = authority.upToLastOccurrenceOf (":", false, false);
+    }
+
+    const auto isBracketed = host.startsWithChar ('[') && host.endsWithChar (']');
+
+    if (host.isEmpty() || (host.containsChar (':') && ! isBracketed))
         return false;
 
     if (scheme == "https")
         return true;
 
-    return scheme == "http" && domain == "127.0.0.1";
+    return scheme == "http" && host == "127.0.0.1";
 }
 
 juce::String getWebSiteAddress()     { return readBase (SETTINGS_KEY_WEB_SITE_ADDRESS, defaultWebSiteAddress); }

@@ -5,7 +5,10 @@
 
 #include "app/ConnectedView.h"
 #include "link/FirmwareManager.h"
+#include "maintenance/FactoryReset.h"
+#include "maintenance/FactoryVersionWindow.h"
 #include "maintenance/FirmwareUpdate.h"
+#include "maintenance/MaintenanceFolders.h"
 #include "maintenance/VersionReply.h"
 #include "maintenance/VersionsManager.h"
 #include "presets/MVPresetTreeView.h"
@@ -14,6 +17,7 @@
 #include "support/FirmwareFileBuilder.h"
 #include "support/LocalHttpServer.h"
 #include "support/SimulatedPedalFirmware.h"
+#include "ui/StoreProgressWindow.h"
 
 namespace
 {
@@ -446,3 +450,67 @@ TEST_F (ShellUpdateCheckRoadTest, TheMainComponentGoesWhileItsCheckWaits)
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
     EXPECT_EQ (server.getNumRequests(), 1);
 }
+
+//==============================================================================
+namespace
+{
+    struct FactoryRequestCase
+    {
+        const char* name;
+        bool download;   ///< the archive's download; otherwise the factory data's version request
+    };
+
+    void PrintTo (const FactoryRequestCase& c, std::ostream* os)   { *os << c.name; }
+
+    class ShellQuitDuringFactoryRequest : public ShellUpdateCheckRoadTest,
+                                          public ::testing::WithParamInterface<FactoryRequestCase>
+    {
+    protected:
+        void TearDown() override
+        {
+            ShellUpdateCheckRoadTest::TearDown();
+            createAppProperties()->getUserSettings()->removeValue (SETTINGS_KEY_FILE_SERVER_ADDRESS);
+            MaintenanceFolders::getFactoryDataFolder().getParentDirectory().deleteRecursively();
+        }
+    };
+}
+
+TEST_P (ShellQuitDuringFactoryRequest, TakesUnderASecond)
+{
+    // The archive's server accepts the request and never answers; the version service trickles
+    // a reply that never ends, fast enough for curl's low-speed rule (a silent one would fail the
+    // version request after its one-second time-out, before the quit).
+    auto silent = LocalHttpServer::Reply::text ("");
+    silent.silent = true;
+    server.setDefaultReply (silent);
+
+    auto trickle = LocalHttpServer::Reply::text (R"({"code":200,"data":[]}   )");
+    trickle.endless = true;
+    trickle.trickleBytes = 20;
+    trickle.trickleGapMs = 50;
+    server.setReply (versionPath(), trickle);
+    createAppProperties()->getUserSettings()->setValue (SETTINGS_KEY_FILE_SERVER_ADDRESS, server.getBaseAddress());
+
+    if (GetParam().download)
+        FactoryReset::startFirstDownload();
+    else
+        FactoryVersionWindow::start();
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1 && server.getNumOpenConnections() == 1; }));
+    ASSERT_EQ (StoreProgressWindow::getNumOpen(), 1);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    app->systemRequestedQuit();
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return loopEnds == 1; }));
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+
+    EXPECT_LT (took, 1000.0);
+    EXPECT_EQ (StoreProgressWindow::getNumOpen(), 0);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the stopped window asked something";
+    EXPECT_FALSE (MaintenanceFolders::getFactoryDataFolder().getSiblingFile ("AmberTrace.zip").exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ShellQuitDuringFactoryRequest,
+                          ::testing::Values (FactoryRequestCase { "ArchiveDownload", true },
+                                             FactoryRequestCase { "VersionRequest", false }),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -26,9 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto passes = FirmwareUpdate::checkFirmwareFile (file);
     fuzz::check (passes == FirmwareUpdate::checkFirmwareData (data, size, checked), "the file and its bytes check alike");
 
+    // The whole read that starts an update takes exactly the files whose header accounts for
+    // their size, and reads them as they are.
+    juce::MemoryBlock loaded;
+    const auto loadedOk = FirmwareUpdate::loadFirmwareFile (file, loaded);
+    fuzz::check (loadedOk == (readFromFile && fromFile.fitsFileSize (size)), "a file is loaded exactly when its size fits its header");
+    fuzz::check (! loadedOk || (loaded.getSize() == size && (size == 0 || std::memcmp (loaded.getData(), data, size) == 0)),
+                 "a loaded file is its own bytes");
+
     if (! passes)
         return 0;
 
+    fuzz::check (checked.fitsFileSize (size), "a checked file is no larger than its header accounts for");
     fuzz::check (48 + (juce::uint64) checked.bodyLength <= size, "a checked body lies within the file");
 
     std::array<FirmwareUpdate::NibbleArray, 4> sections;

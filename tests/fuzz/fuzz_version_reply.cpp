@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::Array<VersionRecord> records;
     const auto accepted = VersionReply::readRecords (body, records);
     fuzz::check (accepted || records.isEmpty(), "a refused reply gives no records");
+    fuzz::check (records.size() <= VersionReply::maxRecordsPerReply, "a reply is read as far as the cap");
 
     // An instance of its own: the process-wide one would outlive the fuzzer's exit checks.
     VersionsManager instance;

@@ -5,10 +5,13 @@
 #include "maintenance/FactoryArchive.h"
 #include "maintenance/FactoryResetProgressWindow.h"
 #include "maintenance/MaintenancePagesFixture.h"
+#include "maintenance/MVFirmwareView.h"
 #include "maintenance/MVHelpView.h"
 #include "maintenance/SaveBackupProgressWindow.h"
 #include "support/FolderSnapshot.h"
+#include "support/UserInput.h"
 #include "support/ZipBuilder.h"
+#include "ui/StoreProgressWindow.h"
 
 namespace
 {
@@ -203,6 +206,39 @@ TEST_F (FactoryResetUnderXvfb, FailedRefreshesKeepTheLocalCopyWholeAndAsk)
         for (const auto& entry : juce::RangedDirectoryIterator (makerFolder(), false, ".*", juce::File::findFilesAndDirectories))
             ADD_FAILURE() << c.name << ": left behind " << entry.getFile().getFileName();
     }
+}
+
+TEST_F (FactoryResetUnderXvfb, NoBackupStartsWhileTheVersionReplyIsAwaited)
+{
+    makeLocalCopy ("1.0.9");
+    serveVersion ("1.0.9");
+    server.holdReplies (true);
+
+    MVFirmwareView firmwarePage;
+    firmwarePage.setBounds (100, 100, 750, 620);
+    firmwarePage.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    firmwarePage.setVisible (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return firmwarePage.isShowing(); }));
+
+    confirmFactoryReset();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return requestsFor (versionPath()) == 1; }));
+
+    // The user clicks "Save Backup" while the reply is slow: the factory reset's window holds
+    // the program, and the click asks nothing.
+    userInput::click (*firmwarePage.saveBackupButton);
+    pumpPendingMessages();
+
+    auto* modal = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (modal, nullptr);
+    EXPECT_EQ (modal->getNumButtons(), 0) << "an alert opened beside the version request: " << modal->getDescription();
+    EXPECT_EQ (StoreProgressWindow::getNumOpen(), 1);
+
+    // The reply comes: the restore runs alone, and no backup was made.
+    server.holdReplies (false);
+    const auto alert = waitForAlert();
+    EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
+    EXPECT_FALSE (MaintenanceFolders::getBackupFolder().exists());
+    press (alert, "OK");
 }
 
 TEST_F (FactoryResetUnderXvfb, AFailedFirstDownloadSaysSo)

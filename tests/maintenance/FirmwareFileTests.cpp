@@ -194,3 +194,131 @@ TEST (FirmwareFile, SectionsCutIntoNibbles)
     EXPECT_EQ (sections[0].size(), 6u);
     EXPECT_TRUE (sections[1].empty());
 }
+
+//==============================================================================
+namespace
+{
+    // The built bytes, then zeros up to totalSize: the zeros are a hole in the file, taking no
+    // room on the disk. The body length covers the zeros when asked to.
+    juce::File writeSparse (const juce::File& file, juce::int64 totalSize, bool bodyCoversAll)
+    {
+        auto builder = threeSections();
+
+        if (bodyCoversAll)
+            builder.bodyLength = (juce::uint32) (totalSize - 48);
+
+        const auto bytes = builder.build();
+        file.deleteFile();
+
+        {
+            juce::FileOutputStream out (file);
+            out.write (bytes.data(), bytes.size());
+
+            if (totalSize > (juce::int64) bytes.size())
+            {
+                out.setPosition (totalSize - 1);
+                out.writeByte (0);
+            }
+        }
+
+        return file;
+    }
+}
+
+TEST (FirmwareFile, SizesJudgedFromTheHeaderBeforeTheFileIsRead)
+{
+    TemporaryFolder folder;
+    const auto built = (juce::int64) threeSections().build().size();
+    const auto allowance = (juce::int64) FirmwareFileHeader::trailingAllowance;
+    const auto cap = (juce::int64) FirmwareFileHeader::maxFileBytes;
+
+    struct Case { const char* name; juce::int64 size; bool bodyCoversAll; bool passes; };
+
+    const Case cases[]
+    {
+        { "as built", built, false, true },
+        { "padding up to the allowance", built + allowance, false, true },
+        { "padding past the allowance", built + allowance + 1, false, false },
+        { "a body up to the cap", cap, true, true },
+        { "a body past the cap", cap + 1, true, false },
+        { "a 6 GB disc image", (juce::int64) 6 * 1024 * 1024 * 1024, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = writeSparse (folder.getFile().getChildFile ("Firmware.bin"), c.size, c.bodyCoversAll);
+        ASSERT_EQ (file.getSize(), c.size) << c.name;
+
+        EXPECT_EQ (FirmwareUpdate::checkFirmwareFile (file), c.passes) << c.name;
+
+        juce::MemoryBlock bytes;
+        EXPECT_EQ (FirmwareUpdate::loadFirmwareFile (file, bytes), c.passes) << c.name;
+        EXPECT_EQ ((juce::int64) bytes.getSize(), c.passes ? c.size : 0) << c.name;
+
+        // The header alone still reads, so the firmware page can show the version.
+        FirmwareFileHeader h;
+        EXPECT_TRUE (FirmwareUpdate::readFirmwareHeader (h, file)) << c.name;
+    }
+}
+
+#if defined (__SANITIZE_ADDRESS__)
+ #define AMBER_UNDER_ASAN 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #define AMBER_UNDER_ASAN 1
+ #endif
+#endif
+
+#include "support/TestProcess.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace
+{
+    // In a process of its own: memory is capped a little above what the process holds, so a
+    // firmware file of 60 MiB cannot be held whole.
+    [[noreturn]] void checkUnderAMemoryLimit (const juce::File& file)
+    {
+        long pages = 0;
+
+        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%ld", &pages) != 1)
+                pages = 0;
+
+            std::fclose (statm);
+        }
+
+        const auto used = (rlim_t) pages * (rlim_t) ::sysconf (_SC_PAGESIZE);
+        const rlimit limit { used + 32 * 1024 * 1024, used + 32 * 1024 * 1024 };
+
+        if (pages == 0 || ::setrlimit (RLIMIT_AS, &limit) != 0)
+        {
+            file.getParentDirectory().deleteRecursively();
+            exitTestProcessNow (2);
+        }
+
+        // The check reads in pieces and still decides; the whole read fails as "not compatible".
+        juce::MemoryBlock bytes;
+        const auto checked = FirmwareUpdate::checkFirmwareFile (file);
+        const auto loaded = FirmwareUpdate::loadFirmwareFile (file, bytes);
+
+        const auto passed = checked && ! loaded && bytes.getSize() == 0;
+        file.getParentDirectory().deleteRecursively();
+        exitTestProcessNow (passed ? 0 : 1);
+    }
+}
+
+TEST (FirmwareFile, MemoryThatRunsOutMeansNotCompatible)
+{
+   #if AMBER_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space limit";
+   #else
+    TemporaryFolder folder;
+    const auto file = writeSparse (folder.getFile().getChildFile ("Firmware.bin"), 60 * 1024 * 1024, true);
+
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (checkUnderAMemoryLimit (file), ::testing::ExitedWithCode (0), "");
+   #endif
+}

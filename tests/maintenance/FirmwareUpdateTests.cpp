@@ -162,7 +162,7 @@ TEST (FirmwareUpdate, RepliesInEveryState)
         { "idle: abort", U::idle, abort, { 260 }, U::idle, 0 },
         { "start: 39-byte reply, byte 3 not 01", U::waitingForStart, UpdaterRig::startReply (2, 39, 0x05), {}, U::sectionSelected, 1 },
         { "start: 38-byte reply, byte 3 not 01", U::waitingForStart, UpdaterRig::startReply (2, 38, 0x05), { 260 }, U::idle, 0 },
-        { "start: 38-byte reply, byte 3 01", U::waitingForStart, UpdaterRig::startReply (2, 38), {}, U::sectionSelected, 1 },
+        { "start: 38-byte reply, byte 3 01", U::waitingForStart, UpdaterRig::startReply (2, 38), { 260 }, U::idle, 0 },
         { "start: 37-byte reply, byte 3 01", U::waitingForStart, UpdaterRig::startReply (2, 37), { 260 }, U::idle, 0 },
         { "start: 5-byte reply, byte 3 01", U::waitingForStart, hex ("F0 7E 48 01 F7"), { 260 }, U::idle, 0 },
         { "start: block size 0", U::waitingForStart, UpdaterRig::startReply (0), { 260 }, U::idle, 0 },

@@ -7,6 +7,7 @@
 #include "link/FirmwareManager.h"
 #include "maintenance/CheckUpdate.h"
 #include "maintenance/DownloadFileWindow.h"
+#include "maintenance/FactoryVersionWindow.h"
 #include "maintenance/FactoryResetProgressWindow.h"
 #include "maintenance/MVFirmwareView.h"
 #include "maintenance/MVHelpView.h"
@@ -148,6 +149,7 @@ TEST_F (MaintenanceGallery, AlertsAndProgressWindows)
         progressWindow (sheet, "Saving...", std::make_unique<SaveBackupProgressWindow> (nullptr));
         progressWindow (sheet, "Loading...", std::make_unique<FactoryResetProgressWindow> (true));
         progressWindow (sheet, "Resetting...", std::make_unique<FactoryResetProgressWindow> (false));
+        progressWindow (sheet, "Resetting...: asking for the factory data's version", std::make_unique<FactoryVersionWindow> ("http://127.0.0.1:9/none"));
         progressWindow (sheet, "Downloading", std::make_unique<DownloadFileWindow> ("http://127.0.0.1:9/none", juce::File(), 0));
 
         EXPECT_TRUE (sheet.write (juce::String ("maintenance_alerts_") + language.suffix + ".png"));

@@ -300,3 +300,77 @@ TEST_F (UpdateCheckRunnerTest, TheRunnerAsksTheVersionServiceOfTheSettings)
     EXPECT_EQ (server.getRequests()[0].query["s"], "/getAppInfo/19/1.0.0");
     EXPECT_EQ (listener.calls.load(), 1);
 }
+
+TEST_F (UpdateCheckRunnerTest, AReplyOfThousandsOfVersionsIsReadAsFarAsTheCap)
+{
+    // 20,000 distinct versions in about 440 KB: each one used to be compared with every
+    // record before it.
+    juce::MemoryOutputStream body;
+    body << "{\"code\":200,\"data\":[";
+
+    for (int i = 0; i < 20000; ++i)
+        body << (i > 0 ? "," : "") << "{\"version\":\"1.0." << (i + 3) << "\"}";
+
+    body << "]}";
+    server.setReply (apiPath, LocalHttpServer::Reply::data (body.getMemoryBlock()));
+
+    RecordingListener listener;
+    runCheck (listener);
+
+    const auto records = VersionsManager::getInstance()->getRecords();
+    ASSERT_EQ (records.size(), VersionReply::maxRecordsPerReply);
+    EXPECT_EQ (records.getFirst().version, "1.0.3");
+    EXPECT_EQ (records.getLast().version, "1.0." + juce::String (VersionReply::maxRecordsPerReply + 2));
+    EXPECT_EQ (listener.calls.load(), 1);
+    EXPECT_TRUE (VersionsManager::getInstance()->isNewSoftware());
+}
+
+TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyReturnsWithinHalfASecond)
+{
+    // 200 bytes a second, for ever: the request is busy reading, not waiting to connect.
+    auto endless = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}  )");
+    endless.endless = true;
+    endless.trickleBytes = 20;
+    endless.trickleGapMs = 100;
+    server.setReply (apiPath, endless);
+
+    RecordingListener listener;
+    auto runner = std::make_unique<UpdateCheckRunner>();
+    runner->startCheck (&listener, CheckUpdateThread::automaticCheck, address());
+
+    // The reply has started to flow.
+    while (server.getNumRequests() < 1 || server.getNumOpenConnections() < 1)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+    const auto start = std::chrono::steady_clock::now();
+    runner.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (took).count(), 500);
+    EXPECT_EQ (listener.calls.load(), 0);
+    EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
+}
+
+TEST_F (UpdateCheckRunnerTest, RedirectsAreNotFollowed)
+{
+    // Another server on this machine stands for the place the redirect points to.
+    LocalHttpServer elsewhere;
+    elsewhere.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})"));
+
+    for (const int status : { 301, 302, 307 })
+    {
+        server.setReply (apiPath, LocalHttpServer::Reply::redirect (elsewhere.getBaseAddress() + VersionReply::requestPath, status));
+
+        RecordingListener listener;
+        runCheck (listener);
+
+        EXPECT_EQ (elsewhere.getNumRequests(), 0) << status;
+        EXPECT_EQ (listener.calls.load(), 0) << status;
+
+        const auto fetched = fetchUrlText (address(), {});
+        EXPECT_EQ (fetched.statusCode, status);
+        EXPECT_TRUE (fetched.body.isEmpty()) << status;
+    }
+}

@@ -10,6 +10,9 @@ namespace
         switch (status)
         {
             case 200: return "OK";
+            case 301: return "Moved Permanently";
+            case 302: return "Found";
+            case 307: return "Temporary Redirect";
             case 404: return "Not Found";
             case 500: return "Internal Server Error";
             default:  return "Status";
@@ -38,6 +41,14 @@ LocalHttpServer::Reply LocalHttpServer::Reply::data (const juce::MemoryBlock& bo
     r.status = status;
     r.contentType = "application/octet-stream";
     r.body = body;
+    return r;
+}
+
+LocalHttpServer::Reply LocalHttpServer::Reply::redirect (const juce::String& location, int status)
+{
+    auto r = text ("moved", status);
+    r.contentType = "text/plain";
+    r.extraHeaders = "Location: " + location + "\r\n";
     return r;
 }
 
@@ -217,7 +228,19 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
         requests.push_back (request);
     }
 
+    while (holding && ! stopping)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
     const auto reply = findReply (request.path);
+
+    if (reply.silent)
+    {
+        while (! stopping && socket->waitUntilReady (true, 50) == 0)
+        {
+        }
+
+        return;
+    }
 
     if (reply.stalls)
     {
@@ -241,10 +264,11 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
 
     juce::String header;
     header << "HTTP/1.1 " << reply.status << " " << reasonFor (reply.status) << "\r\n"
-           << "Content-Type: " << reply.contentType << "\r\n";
+           << "Content-Type: " << reply.contentType << "\r\n"
+           << reply.extraHeaders;
 
     if (reply.sendContentLength && ! reply.endless)
-        header << "Content-Length: " << (juce::int64) reply.body.getSize() << "\r\n";
+        header << "Content-Length: " << (reply.announcedLength >= 0 ? reply.announcedLength : (juce::int64) reply.body.getSize()) << "\r\n";
 
     header << "Connection: close\r\n\r\n";
 

@@ -15,8 +15,8 @@
     Each path answers with a canned reply (the default reply for paths without one); every
     request is recorded with its path and its decoded query. A reply can come with or without a
     Content-Length, in small pieces with pauses between them (trickled), cut off after some bytes
-    of its body, or never (stalls: the connection stays open until the client or the server
-    ends it).
+    of its body, or never (stalls: a status line and blank padding; silent: nothing at all; the
+    connection stays open until the client or the server ends it).
 
     Constructing a server also keeps curl's proxies away from 127.0.0.1 for the whole process.
 */
@@ -54,12 +54,27 @@ public:
             the client goes or the server stops. */
         bool stalls = false;
 
+        /** Reads the request and sends nothing at all, not even a status line, until the client
+            goes or the server stops. A client whose connection time-out is short gives up by
+            curl's low-speed abort: use it only where that abort is what the test is about or
+            the client's time-out is far longer than the test's wait. */
+        bool silent = false;
+
         /** Keeps sending the body's bytes over and over, never ending (with trickling, a reply
             that goes on past any time limit); no Content-Length. */
         bool endless = false;
 
+        /** Header lines added after Content-Type, each ending in "\r\n". */
+        juce::String extraHeaders;
+
+        /** When 0 or more, announced as the Content-Length in place of the body's size. */
+        juce::int64 announcedLength = -1;
+
         static Reply text (const juce::String& body, int status = 200);
         static Reply data (const juce::MemoryBlock& body, int status = 200);
+
+        /** A redirect (302 unless told otherwise) to the given address. */
+        static Reply redirect (const juce::String& location, int status = 302);
     };
 
     struct Request
@@ -90,6 +105,10 @@ public:
     /** Number of connections accepted and not yet finished. */
     int getNumOpenConnections() const noexcept   { return openConnections.load(); }
 
+    /** While held, requests are read and recorded but their replies wait (a slow server that a
+        test lets answer when it is ready). */
+    void holdReplies (bool shouldHold)    { holding = shouldHold; }
+
     /** Stops answering: closes the listener and every connection, and waits for them. */
     void stop();
 
@@ -101,7 +120,7 @@ private:
 
     juce::StreamingSocket listener;
     int port = 0;
-    std::atomic<bool> stopping { false };
+    std::atomic<bool> stopping { false }, holding { false };
     std::atomic<int> openConnections { 0 };
 
     mutable std::mutex lock;

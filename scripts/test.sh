@@ -27,11 +27,12 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
       -DAMBER_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build build/asan -j "$jobs"
 
-# Leak detection stays off for now. With it on, the IR export window's tests and the IR
-# actions gallery report leaks whose stacks end in a library that has been unloaded again
-# ("<unknown module>"), which no suppression can name; they are still to be traced.
+# Leak detection stays off until a whole sanitizer run with it on has passed. The reports from
+# an unloaded library ("<unknown module>") came from the X libraries JUCE loads at run time and
+# unloads before the leak check: the test program now keeps them loaded (tests/main.cpp), and
+# the IR export window's tests and the IR actions gallery then report nothing.
 # tests/lsan-suppressions.txt holds the system libraries' leaks, each with its reason, for
-# when it is turned on again.
+# when it is turned on.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -7,12 +7,25 @@
 #include "support/TestProcess.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace
 {
     juce::JUCEApplicationBase* noApplication() { return nullptr; }
 
     const TemporaryFolder* testHome = nullptr;
+
+    // JUCE loads the X libraries at run time and unloads them again when its window system
+    // goes, before LeakSanitizer looks at the heap at exit. What Xlib keeps for the life of the
+    // process (its resource database, locale and extension data) would then be reported from
+    // an "<unknown module>" that no suppression can name. Loaded here once more and never
+    // unloaded, they stay mapped, and their leaks carry their names.
+    void keepRunTimeLoadedLibraries()
+    {
+        for (auto* name : { "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1",
+                            "libXrender.so.1", "libXrandr.so.2" })
+            dlopen (name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    }
 }
 
 void exitTestProcessNow (int status)
@@ -29,6 +42,7 @@ int main (int argc, char** argv)
     // sets up Xlib for threads and installs its X error handlers; without them the first
     // harmless X error under Xvfb ends the process.
     juce::JUCEApplicationBase::createInstance = &noApplication;
+    keepRunTimeLoadedLibraries();
 
     ::testing::InitGoogleTest (&argc, argv);
 

@@ -58,12 +58,16 @@ TEST_F (IRPageGallery, Gallery)
         page->onPreview (2);
         ASSERT_TRUE (waitForPreview (2));
         pumpPendingMessages();
+
+        // The sound card plays at a twentieth of its pace: the first second still shows when the
+        // page's timer first looks, however late a loaded machine lets it look.
+        audio->setSpeed (0.05);
         cell (2)->playCell.playButton->onClick();
         ASSERT_TRUE (pumpMessagesUntil ([this] { return cell (2)->playCell.elapsedText == "00:01"; }));
         pumpMessagesUntil ([this] { return page->waveformView.thumbnail->isFullyLoaded(); });
         sheet.add ("Preview row playing, with its waveform", *page, background);
         page->transportSource.stop();
-        pumpMessagesUntil ([this] { return ConstVar::getInstance()->playingIRRow == -1; });
+        pumpMessagesUntil ([] { return ConstVar::getInstance()->playingIRRow == -1; });
 
         for (int i = 0; i < 6; ++i)
             page->waveformView.zoomInButton.onClick();

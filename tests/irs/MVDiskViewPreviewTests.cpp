@@ -5,24 +5,6 @@
 
 #include <thread>
 
-namespace
-{
-    /** Follows a row's elapsed text until the preview stops; returns the texts seen, in order. */
-    juce::StringArray followElapsed (MVDiskView& page, int row)
-    {
-        juce::StringArray seen;
-        pumpMessagesUntil ([&]
-        {
-            if (auto* c = page.getCellForRow (row))
-                if (seen.isEmpty() || seen[seen.size() - 1] != c->playCell.elapsedText)
-                    seen.add (c->playCell.elapsedText);
-
-            return ConstVar::getInstance()->playingIRRow == -1;
-        }, 20000);
-        return seen;
-    }
-}
-
 //==============================================================================
 using MVDiskViewPreviewTest = IRPageTest;
 
@@ -51,10 +33,12 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
 
     const auto press = [&] { clickRow (1, centreOf (*two.playButton)); };
 
+    // A play shows the first second as soon as the page's timer looks (every 200 ms), a pause
+    // shows none.
     const Step steps[] = {
-        { "play",       press, true,  true,  "00:00" },
+        { "play",       press, true,  true,  "00:01" },
         { "pause",      press, false, false, "00:00" },
-        { "play again", press, true,  true,  "00:00" },
+        { "play again", press, true,  true,  "00:01" },
     };
 
     // The clicks take their time on a loaded machine (a sanitized run, many tests at once): the
@@ -66,21 +50,41 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
         step.act();
         EXPECT_EQ (page->transportSource.isPlaying(), step.playing) << step.what;
         EXPECT_EQ (two.playButton->state, step.pauseImage) << step.what;
-        EXPECT_EQ (two.elapsedText, step.elapsed) << step.what;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return two.elapsedText == step.elapsed; })) << step.what << ": " << two.elapsedText;
         EXPECT_LT (page->transportSource.getPositionSeconds(), 1.0) << step.what << ": every start is from 0 s";
     }
 
+    // It counts up to its length, second by second, and resets itself at the end. The sound
+    // card holds half way through each second until the page has shown it: the message loop of
+    // a loaded machine may look too rarely to see every second go by.
+    juce::StringArray seen;
+    const auto follow = [&]
+    {
+        if (seen.isEmpty() || seen[seen.size() - 1] != two.elapsedText)
+            seen.add (two.elapsedText);
+    };
+
     audio->setSpeed (1.0);
 
-    // It counts up to its length and resets itself at the end.
-    const auto seen = followElapsed (*page, 1);
+    for (int second = 1; second <= 3; ++second)
+    {
+        audio->playFor (second - 0.5 - page->transportSource.getPositionSeconds());
+        EXPECT_TRUE (pumpMessagesUntil ([&] { follow(); return two.elapsedText == MVWavPlayCell::formatTime (second); }))
+            << second << ": " << two.elapsedText;
+    }
+
+    audio->resume();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { follow(); return ConstVar::getInstance()->playingIRRow == -1; }, 20000));
+    follow();
     EXPECT_EQ (seen.joinIntoString ("|").fromFirstOccurrenceOf ("00:01", true, false), "00:01|00:02|00:03|00:00");
     EXPECT_FALSE (two.playButton->state);
     EXPECT_EQ (two.positionSlider.getValue(), 0.0);
     EXPECT_GT (audio->getFramesReceived(), 48000);
     EXPECT_GT (audio->getPeak(), 0.0f);
 
-    // Another row loaded while one plays: the playing row is reset first.
+    // Another row loaded while one plays: the playing row is reset first. Slowly again, so that
+    // the first second is still showing when the other row is clicked.
+    audio->setSpeed (0.05);
     press();
     ASSERT_TRUE (page->transportSource.isPlaying());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return two.elapsedText == "00:01"; }));

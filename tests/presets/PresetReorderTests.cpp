@@ -212,7 +212,7 @@ TEST_F (PresetDropTest, ABlockDroppedOnItsOwnRowChangesNothing)
 
 TEST_F (PresetDropTest, UnderASearchDropsLandAtTheShownRowsPositions)
 {
-    auto rename = [this] (int slot)
+    auto rename = [] (int slot)
     {
         auto record = presets().copyRecord (slot);
         PresetRecord::writeNameField (record.name, "Target");

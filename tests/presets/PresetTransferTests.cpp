@@ -125,7 +125,7 @@ void PresetTransferTest::roundTrip (bool narrowed)
         if (narrowed)
             disk().loadIRList ({ irs[2] });
 
-        const auto expected = [this]
+        const auto expected = []
         {
             std::vector<PresetRecord> r;
             for (int row = 0; row < 200; ++row)

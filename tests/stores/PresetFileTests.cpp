@@ -222,7 +222,7 @@ TEST_F (PresetFileTest, AnImportThatCannotBeSavedWritesNoIRAndMakesNoFolder)
     // The pedal has gone (its records zeroed) while its mount folder stays behind; or the
     // folder is no pedal's, having no "IRFiles".
     const struct { const char* what; std::function<void()> arrange; } cases[] = {
-        { "pedal gone",     [this] { presets().clearRecords(); } },
+        { "pedal gone",     [] { presets().clearRecords(); } },
         { "no IRFiles",     [this] { ASSERT_TRUE (second->getIRFolder().deleteRecursively()); } },
     };
 

@@ -13,6 +13,7 @@ namespace
         std::atomic<int> openDevices { 0 };
         std::atomic<int> opens { 0 };
         std::atomic<double> speed { 1.0 };
+        std::atomic<juce::int64> holdAtFrame { -1 };   ///< -1: no hold
     };
 
     Record& record()
@@ -115,6 +116,15 @@ namespace
             {
                 buffer.clear();
 
+                // Held: no callback until the hold ends; the pace then counts from that moment.
+                if (const auto holdAt = record().holdAtFrame.load(); holdAt >= 0 && record().frames >= holdAt)
+                {
+                    wait (2);
+                    start = juce::Time::getMillisecondCounterHiRes();
+                    blocks = 0;
+                    continue;
+                }
+
                 {
                     const juce::ScopedLock sl (callbackLock);
 
@@ -201,6 +211,16 @@ void TestAudioOutput::setSpeed (double speed)
     record().speed = speed > 0.0 ? speed : 1.0;
 }
 
+void TestAudioOutput::playFor (double seconds)
+{
+    record().holdAtFrame = record().frames + juce::jmax ((juce::int64) 0, (juce::int64) std::llround (seconds * sampleRate));
+}
+
+void TestAudioOutput::resume()
+{
+    record().holdAtFrame = -1;
+}
+
 TestAudioOutput::~TestAudioOutput()
 {
     platform::setAudioDeviceManagerMakerForTesting ({});
@@ -214,6 +234,7 @@ int TestAudioOutput::getOpenCount() const                 { return record().open
 void TestAudioOutput::reset()
 {
     record().frames = 0;
+    record().holdAtFrame = -1;
     record().peak = 0.0f;
     record().opens = 0;
 }

@@ -25,6 +25,15 @@ public:
         act on a playing sound without the wall clock of a loaded machine running it on. */
     void setSpeed (double speed);
 
+    /** Lets an open device play this many more seconds of sound and then hold: it calls back
+        no more until resume() (or a later playFor). A test that must see each stage of a
+        playing sound holds it there, whatever the machine's pace. While it holds, a stop of the
+        transport it plays waits for it in vain (a second): resume before stopping. */
+    void playFor (double seconds);
+
+    /** Ends a hold: the device calls back again at its pace. */
+    void resume();
+
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 480;
     static constexpr const char* deviceName = "Test output device";

@@ -2,6 +2,7 @@
 
 #include "support/MessagePump.h"
 #include "ui/MVAlertWindowLookAndFeel.h"
+#include "support/XEventNudge.h"
 
 namespace userInput
 {
@@ -91,11 +92,40 @@ namespace
         return nullptr;
     }
 
+    // JUCE reads its X events only when its connection's socket has data. Events that an X
+    // round trip (a focus query, the pointer's position, a window property) has already read
+    // off the socket wait in Xlib's queue until something else arrives, and are then handled
+    // late, in the middle of the next gesture. A pop-up menu that the gesture opens then closes
+    // at once: JUCE closes menus when it handles a configure event of the window under them (its
+    // title bar dragged) or when the program loses the focus. So before each gesture an event
+    // sent through a second connection makes the socket readable, and a turn of the loop
+    // handles everything queued before it. Twice: reading the queue also sends the requests
+    // JUCE still held back, and the second turn handles the events that come of them.
+    void handleQueuedXEvents (juce::Component& c)
+    {
+        juce::Component::SafePointer<juce::Component> safe (&c);
+
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            auto* peer = safe != nullptr ? safe->getPeer() : nullptr;
+
+            if (peer == nullptr || ! nudgeXWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()))
+                return;
+
+            pumpPendingMessages();
+        }
+    }
+
     void pressAndRelease (juce::Component& target, juce::Point<int> position, juce::ModifierKeys keys,
                           int buttonFlag, int gap)
     {
         focusWindowOf (target);
         juce::Component::SafePointer<juce::Component> safe (&target);
+        handleQueuedXEvents (target);
+
+        if (safe == nullptr)
+            return;
+
         const auto keyFlags = keys.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
         const auto time = nextEventTime (gap);
 
@@ -165,6 +195,7 @@ void drag (juce::Component& from, juce::Point<int> fromPosition,
            juce::ModifierKeys modifiers, int steps)
 {
     focusWindowOf (from);
+    handleQueuedXEvents (from);
     const auto keyFlags = modifiers.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
     const juce::ModifierKeys down (keyFlags | juce::ModifierKeys::leftButtonModifier);
     auto time = nextEventTime (1000);

@@ -27,22 +27,22 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
       -DAMBER_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build build/asan -j "$jobs"
 
-# Leak detection stays off until a whole sanitizer run with it on has passed. The reports from
-# an unloaded library ("<unknown module>") came from the X libraries JUCE loads at run time and
-# unloads before the leak check: the test program now keeps them loaded (tests/main.cpp), and
-# the IR export window's tests and the IR actions gallery then report nothing.
-# tests/lsan-suppressions.txt holds the system libraries' leaks, each with its reason, for
-# when it is turned on.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
+# Leaks are errors in the sanitizer suite. tests/lsan-suppressions.txt names the few system
+# libraries that keep memory for the life of the process, each with its reason; our code and
+# JUCE's are never in it. The X libraries JUCE loads at run time would be unloaded before the
+# check and their reports would name no library: the test program keeps them loaded
+# (tests/main.cpp).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # No xvfb-run: CTest itself opens no window, and every test runs on an X server of its own
 # (tests/support/run-with-own-display.sh, the tests' launcher), where no other test can take
 # its focus.
-# A failing test is still run again (up to three times in all) before it counts: at load 45 one
-# window test in 183 still lost a menu now and then after the focus mends in the test support.
-# Any failure that repeats fails the run.
+# A failing test is still run again (up to three times in all) before it counts: the window
+# tests' lost clicks and menus are mended, but the window-manager run of the built program
+# (tests/app/built-program-test.sh, openbox) still misses the raise of the first window now and
+# then, and its cause is not found yet. Any failure that repeats fails the run.
 status=0
 ctest --test-dir build/debug --output-on-failure -j "$jobs" --repeat until-pass:3 || status=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --repeat until-pass:3 || status=1

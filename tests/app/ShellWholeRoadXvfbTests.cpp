@@ -484,11 +484,7 @@ TEST_P (ShellQuitDuringFactoryRequest, TakesUnderASecond)
     silent.silent = true;
     server.setDefaultReply (silent);
 
-    auto trickle = LocalHttpServer::Reply::text (R"({"code":200,"data":[]}   )");
-    trickle.endless = true;
-    trickle.trickleBytes = 20;
-    trickle.trickleGapMs = 50;
-    server.setReply (versionPath(), trickle);
+    server.setReply (versionPath(), LocalHttpServer::Reply::text (R"({"code":200,"data":[]}   )").trickling (20, 50, true));
     createAppProperties()->getUserSettings()->setValue (SETTINGS_KEY_FILE_SERVER_ADDRESS, server.getBaseAddress());
 
     if (GetParam().download)

@@ -68,6 +68,19 @@ namespace
 
         return { forward, inverse };
     }
+
+    struct DigestCase { int size; juce::uint64 forward, inverse; };
+
+    template <size_t n>
+    void expectSameBits (const DigestCase (&cases)[n])
+    {
+        for (const auto& c : cases)
+        {
+            const auto [forward, inverse] = digestsAt (c.size);
+            EXPECT_EQ (forward, c.forward) << c.size << " forward: 0x" << std::hex << forward;
+            EXPECT_EQ (inverse, c.inverse) << c.size << " inverse: 0x" << std::hex << inverse;
+        }
+    }
 }
 
 TEST (RealFFT, TableDrivenSizesGiveTheSameBitsAsEver)
@@ -76,8 +89,7 @@ TEST (RealFFT, TableDrivenSizesGiveTheSameBitsAsEver)
     // never change by a single bit, however the transform is made faster. Digests of the forward
     // outputs of two fixed inputs (one full, one half zero) and of the inverse outputs of those
     // spectra, at each size.
-    struct Case { int size; juce::uint64 forward, inverse; };
-    const Case cases[] = {
+    const DigestCase cases[] = {
         {     4, 0x17e8cccca6ed9202ull, 0x81cb41ead986e4c6ull },
         {     8, 0x084dc0893c321b24ull, 0x8ae3d14c723e4ca6ull },
         {    16, 0x17374fa431f61fc7ull, 0x5e751954969fe7e6ull },
@@ -91,29 +103,18 @@ TEST (RealFFT, TableDrivenSizesGiveTheSameBitsAsEver)
         {  4096, 0xf8fbe5b33be37fedull, 0xaa1ba5b562fd5e94ull },
     };
 
-    for (const auto& c : cases)
-    {
-        const auto [forward, inverse] = digestsAt (c.size);
-        EXPECT_EQ (forward, c.forward) << c.size << " forward: 0x" << std::hex << forward;
-        EXPECT_EQ (inverse, c.inverse) << c.size << " inverse: 0x" << std::hex << inverse;
-    }
+    expectSameBits (cases);
 }
 
 TEST (RealFFT, LargeSizesGiveTheSameBitsAsEver)
 {
     // The large sizes hold stage 3 and the preview decode: a faster pass order may not move a
     // single bit of their output either. Same fixed inputs and digests as above.
-    struct Case { int size; juce::uint64 forward, inverse; };
-    const Case cases[] = {
+    const DigestCase cases[] = {
         {  8192, 0x8150399c7e159e20ull, 0x67cc70ab174afefbull },
         { 16384, 0x2b28a287257badf8ull, 0xe8734ca3bbffa6d8ull },
         { 32768, 0x7384c1c585434e4full, 0x910f8722a25a2f7eull },
     };
 
-    for (const auto& c : cases)
-    {
-        const auto [forward, inverse] = digestsAt (c.size);
-        EXPECT_EQ (forward, c.forward) << c.size << " forward: 0x" << std::hex << forward;
-        EXPECT_EQ (inverse, c.inverse) << c.size << " inverse: 0x" << std::hex << inverse;
-    }
+    expectSameBits (cases);
 }

@@ -274,6 +274,7 @@ TEST (FirmwareFile, SizesJudgedFromTheHeaderBeforeTheFileIsRead)
 #include <sys/resource.h>
 #include <unistd.h>
 
+#if ! AMBER_UNDER_ASAN
 namespace
 {
     // In a process of its own: memory is capped a little above what the process holds, so a
@@ -309,6 +310,7 @@ namespace
         exitTestProcessNow (passed ? 0 : 1);
     }
 }
+#endif
 
 TEST (FirmwareFile, MemoryThatRunsOutMeansNotCompatible)
 {

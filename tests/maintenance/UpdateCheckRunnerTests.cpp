@@ -176,11 +176,8 @@ TEST_F (UpdateCheckRunnerTest, AReplyThatTricklesPastTheTimeLimitFails)
 {
     // 640 bytes a second: fast enough for curl's own low-speed limit, far too slow to reach
     // 1 MiB; only the total time limit ends it.
-    auto trickle = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}    )");
-    trickle.endless = true;
-    trickle.trickleBytes = 64;
-    trickle.trickleGapMs = 100;
-    server.setReply (apiPath, trickle);
+    server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}    )")
+                                  .trickling (64, 100, true));
 
     const auto result = fetchUrlText (address(), {});
     EXPECT_TRUE (result.body.isEmpty());
@@ -328,11 +325,8 @@ TEST_F (UpdateCheckRunnerTest, AReplyOfThousandsOfVersionsIsReadAsFarAsTheCap)
 TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyReturnsWithinHalfASecond)
 {
     // 200 bytes a second, for ever: the request is busy reading, not waiting to connect.
-    auto endless = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}  )");
-    endless.endless = true;
-    endless.trickleBytes = 20;
-    endless.trickleGapMs = 100;
-    server.setReply (apiPath, endless);
+    server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}  )")
+                                  .trickling (20, 100, true));
 
     RecordingListener listener;
     auto runner = std::make_unique<UpdateCheckRunner>();

@@ -52,6 +52,15 @@ LocalHttpServer::Reply LocalHttpServer::Reply::redirect (const juce::String& loc
     return r;
 }
 
+LocalHttpServer::Reply LocalHttpServer::Reply::trickling (int bytesPerPiece, int gapMs, bool forEver) const
+{
+    auto r = *this;
+    r.trickleBytes = bytesPerPiece;
+    r.trickleGapMs = gapMs;
+    r.endless = forEver;
+    return r;
+}
+
 //==============================================================================
 LocalHttpServer::LocalHttpServer()
 {

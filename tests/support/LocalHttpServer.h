@@ -75,6 +75,10 @@ public:
 
         /** A redirect (302 unless told otherwise) to the given address. */
         static Reply redirect (const juce::String& location, int status = 302);
+
+        /** This reply sent bytesPerPiece bytes at a time with gapMs between; forEver repeats
+            the body without end (no Content-Length). */
+        Reply trickling (int bytesPerPiece, int gapMs, bool forEver = false) const;
     };
 
     struct Request

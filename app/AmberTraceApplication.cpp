@@ -29,6 +29,7 @@ void AmberTraceApplication::initialise (const juce::String&)
         platform::routeQuitSignals ([this] { systemRequestedQuit(); });
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " V" + getApplicationVersion(), makeDiskSession);
+    xEventQueueWatch = std::make_unique<platform::XEventQueueWatch>();
 
     if (instanceLock != nullptr)
         instanceLock->listenForShowRequests ([this] { showWindowToTheUser(); });
@@ -70,6 +71,7 @@ void AmberTraceApplication::shutdown()
     if (instanceLock != nullptr)
         instanceLock->stopListening();
     FileChooserSeam::closeOpenChoosers();
+    xEventQueueWatch.reset();
     mainWindow.reset();
     AppProperties::closeSharedStore();
 }

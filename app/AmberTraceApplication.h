@@ -2,6 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "platform/DesktopSession.h"
+#include "platform/XEventQueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -89,6 +90,9 @@ public:
     std::unique_ptr<MainWindow> mainWindow;
 
 private:
+    // Gets the window's X events read when a round trip left them queued (the close button's
+    // request among them).
+    std::unique_ptr<platform::XEventQueueWatch> xEventQueueWatch;
     bool quitting = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmberTraceApplication)

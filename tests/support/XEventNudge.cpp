@@ -28,7 +28,11 @@ namespace
                 display = openDisplay (nullptr);
 
             if (display != nullptr)
+            {
                 nudgeType = internAtom (display, "AMBER_TEST_INPUT_NUDGE", False);
+                protocols = internAtom (display, "WM_PROTOCOLS", False);
+                deleteWindow = internAtom (display, "WM_DELETE_WINDOW", False);
+            }
         }
 
         ~SecondXConnection()
@@ -39,14 +43,27 @@ namespace
 
         bool nudge (unsigned long window)
         {
-            if (display == nullptr || nudgeType == None)
+            return send (window, nudgeType, None);
+        }
+
+        bool askToClose (unsigned long window)
+        {
+            return send (window, protocols, deleteWindow);
+        }
+
+    private:
+        bool send (unsigned long window, Atom type, Atom first)
+        {
+            if (display == nullptr || type == None)
                 return false;
 
             XEvent event {};
             event.xclient.type = ClientMessage;
             event.xclient.window = (Window) window;
-            event.xclient.message_type = nudgeType;
+            event.xclient.message_type = type;
             event.xclient.format = 32;
+            event.xclient.data.l[0] = (long) first;
+            event.xclient.data.l[1] = CurrentTime;
             sendEvent (display, (Window) window, False, NoEventMask, &event);
 
             // The server writes out every client's events before it reads further requests:
@@ -56,7 +73,6 @@ namespace
             return true;
         }
 
-    private:
         void* library = nullptr;
         decltype (&XOpenDisplay) openDisplay = nullptr;
         decltype (&XCloseDisplay) closeDisplay = nullptr;
@@ -64,12 +80,25 @@ namespace
         decltype (&XSendEvent) sendEvent = nullptr;
         decltype (&XSync) sync = nullptr;
         Display* display = nullptr;
-        Atom nudgeType = None;
+        Atom nudgeType = None, protocols = None, deleteWindow = None;
     };
+}
+
+namespace
+{
+    SecondXConnection& secondConnection()
+    {
+        static SecondXConnection connection;
+        return connection;
+    }
 }
 
 bool nudgeXWindow (unsigned long window)
 {
-    static SecondXConnection connection;
-    return window != 0 && connection.nudge (window);
+    return window != 0 && secondConnection().nudge (window);
+}
+
+bool askXWindowToClose (unsigned long window)
+{
+    return window != 0 && secondConnection().askToClose (window);
 }

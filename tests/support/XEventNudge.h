@@ -9,3 +9,7 @@
     Kept apart from JUCE's headers: Xlib's macros (None, KeyPress, Window) clash with its names.
 */
 bool nudgeXWindow (unsigned long window);
+
+/** Sends an X window the window manager's close request (WM_DELETE_WINDOW), the same way, and
+    returns once the server has written it to the window's own connection. */
+bool askXWindowToClose (unsigned long window);

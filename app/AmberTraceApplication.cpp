@@ -78,8 +78,13 @@ void AmberTraceApplication::shutdown()
 AmberTraceApplication::MainWindow::MainWindow (const juce::String& name, MainComponent::DiskSessionMaker makeDiskSession)
     : juce::DocumentWindow (name,
                             juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons)
+                            juce::DocumentWindow::allButtons,
+                            false)
 {
+    // Set up off the desktop and put there once. On the desktop, each change of title bar or
+    // resizability builds a new native window and maps it, hidden or not: the window manager
+    // would show and activate windows that are gone a moment later, and activate the lasting one
+    // late, over whatever came to the front meanwhile.
     setUsingNativeTitleBar (true);
 
     mainComponent = std::make_unique<MainComponent> (std::move (makeDiskSession));
@@ -88,6 +93,13 @@ AmberTraceApplication::MainWindow::MainWindow (const juce::String& name, MainCom
     setResizable (true, false);
     setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     centreWithSize (getWidth(), getHeight());
+    addToDesktop();
+
+    // A native window made afresh has no constrainer, and the window manager's size hints come
+    // from it.
+    if (auto* peer = getPeer())
+        peer->setConstrainer (getConstrainer());
+
     setVisible (true);
 
     // The window manager tells the frame some time after the window shows.

@@ -20,48 +20,60 @@ namespace platform
 
 namespace
 {
-    /** Runs the function with the display DISPLAY names, opened through libX11 loaded the way
-        JUCE loads it, so that nothing links against X before JUCE does. False when there is no
-        display. */
-    bool withDisplay (const std::function<void (void* display)>& use)
+    /** The program's own connection to the display DISPLAY names, opened on first use through
+        libX11 loaded the way JUCE loads it (so that nothing links against X before JUCE does),
+        and kept until the process ends; null when there is no display.
+
+        One connection, never closed: an X server whose last client leaves resets, forgets its
+        atoms and drops the clients that were still connecting. A check on a connection of its
+        own, closed before the next one opens, would be that last client whenever the program
+        starts alone on a display (a bare X session, a test's server), and JUCE would then find
+        none of the atoms made after it. */
+    struct ProgramDisplay
     {
-        auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        using InternAtom = unsigned long (*) (void*, const char*, int);
+        using Sync = int (*) (void*, int);
 
-        if (x11 == nullptr)
-            return false;
+        void* display = nullptr;
+        InternAtom internAtom = nullptr;
+        Sync sync = nullptr;
 
-        using OpenDisplay = void* (*) (const char*);
-        using CloseDisplay = int (*) (void*);
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
-
-        bool opened = false;
-
-        if (openDisplay != nullptr && closeDisplay != nullptr)
+        static const ProgramDisplay& get()
         {
-            if (auto* display = openDisplay (nullptr))
-            {
-                opened = true;
-                use (display);
-                closeDisplay (display);
-            }
+            static const ProgramDisplay instance;
+            return instance;
         }
 
-        dlclose (x11);
-        return opened;
-    }
+    private:
+        ProgramDisplay()
+        {
+            auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+
+            if (x11 == nullptr)
+                return;
+
+            using OpenDisplay = void* (*) (const char*);
+            auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+            internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+            sync = reinterpret_cast<Sync> (dlsym (x11, "XSync"));
+
+            if (openDisplay != nullptr && internAtom != nullptr && sync != nullptr)
+                display = openDisplay (nullptr);
+        }
+    };
 }
 
 bool canOpenDisplay()
 {
-    return withDisplay ([] (void*) {});
+    return ProgramDisplay::get().display != nullptr;
 }
 
 void createWindowManagerAtoms()
 {
     // JUCE only looks these up, never creates them. Without a window manager nobody has, so the
     // window does not take part in the close protocol and JUCE reads its state through an atom
-    // that does not exist ("BadAtom" on stderr). Atoms live as long as the X server.
+    // that does not exist ("BadAtom" on stderr). Atoms live as long as the X server, which the
+    // program's own connection keeps from resetting.
     static const char* const names[] = {
         "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
         "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
@@ -70,32 +82,15 @@ void createWindowManagerAtoms()
         "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"
     };
 
-    // The connection stays open until the process ends: an X server whose last client leaves
-    // resets and forgets its atoms, before JUCE has connected.
-    auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    const auto& x = ProgramDisplay::get();
 
-    if (x11 == nullptr)
-        return;
-
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    using Sync = int (*) (void*, int);
-    auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-    auto sync = reinterpret_cast<Sync> (dlsym (x11, "XSync"));
-
-    if (openDisplay == nullptr || internAtom == nullptr || sync == nullptr)
-        return;
-
-    static void* const display = openDisplay (nullptr);
-
-    if (display == nullptr)
+    if (x.display == nullptr)
         return;
 
     for (auto* name : names)
-        internAtom (display, name, 0 /* False: create it */);
+        x.internAtom (x.display, name, 0 /* False: create it */);
 
-    sync (display, 0);
+    x.sync (x.display, 0);
 }
 
 //==============================================================================

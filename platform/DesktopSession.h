@@ -11,11 +11,14 @@
 namespace platform
 {
 
-/** True when an X display can be opened (the one DISPLAY names). Needs no JUCE. */
+/** True when an X display can be opened (the one DISPLAY names). The connection stays open
+    until the process ends, so that the server keeps what the program makes on it before JUCE
+    connects. Needs no JUCE. */
 bool canOpenDisplay();
 
-/** Creates on the display the X atoms the window's close button and state need, which JUCE
-    only looks up: without a window manager nobody else has made them. Before JUCE starts. */
+/** Creates on the display, through that same connection, the X atoms the window's close
+    button and state need, which JUCE only looks up: without a window manager nobody else has
+    made them. Before JUCE starts. */
 void createWindowManagerAtoms();
 
 //==============================================================================

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built program as a user would and checks one behaviour of it:
 #
-#   window         a window titled "Amber Trace V<version>" appears
+#   window         a window titled "Amber Trace V<version>" appears, the one window the program
+#                  maps; alone on a server that ends with its last client (a bare X session), it
+#                  keeps the server running and shows the window without an X error
 #   second-launch  a second copy (same user, same lock folder) says "Amber Trace is already
 #                  running." and ends with status 1, opening no window and touching no settings
 #   lock-fallback  runtime and config folders that cannot be used: the lock goes to the cache
@@ -29,6 +31,11 @@ work=$(mktemp -d)
 pids=()
 
 cleanup() {
+    # A server of the test's own ends as a server should, leaving no lock file behind.
+    if [ -n "${server:-}" ]; then
+        kill -TERM "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
     for pid in "${pids[@]}"; do
         kill -KILL "$pid" 2>/dev/null
     done
@@ -89,7 +96,11 @@ is_running() { kill -0 "$1" 2>/dev/null; }
 
 settings_file() { echo "$work/$1/config/AmberTrace.settings"; }
 
-# Starts the first copy and waits for its window.
+# The copy in the environment <name> has set up: its window is built and shown, and it listens
+# for a later copy's request to show it (the socket beside its lock).
+is_set_up() { [ -S "$(cat "$work/$1/runtime")/AmberTrace.socket" ]; }
+
+# Starts the first copy and waits until it has set up.
 start_first() {
     make_home first
     # A language already chosen: start-up changes only the font size, which stays unsaved
@@ -99,7 +110,18 @@ start_first() {
     start first
     first=$started
     wait_until '[ "$(windows_titled)" -ge 1 ] || ! is_running $first' || fail "no window titled \"$title\" appeared"
+    wait_until 'is_set_up first || ! is_running $first' || fail "the program did not listen for a second launch"
     is_running "$first" || fail "the program ended before its window was checked"
+}
+
+# Starts an X server of its own that ends when its last client leaves; its display in $display.
+start_server_ending_with_last_client() {
+    Xvfb -displayfd 3 -terminate -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    server=$!
+    pids+=("$server")
+    wait_until '[ -s "$work/display" ] || ! is_running $server' || fail "no X server could be started"
+    display=":$(head -n 1 "$work/display")"
+    [ "$display" != ":" ] || fail "no X server could be started"
 }
 
 # Sends the signal and checks the ending.
@@ -135,8 +157,36 @@ same_window() { [ -n "$1" ] && [ -n "$2" ] && [ "$(printf '%d' "$1")" -eq "$(pri
 
 case "$case_name" in
     window)
+        # Every window mapped on the root is reported (no window manager here). The watcher
+        # listens once a change on the root reaches it.
+        xev -root -event substructure -event property >"$work/root.events" 2>&1 &
+        pids+=("$!")
+        wait_until 'xprop -root -f AMBER_TRACE_TEST 8s -set AMBER_TRACE_TEST 1; grep -q AMBER_TRACE_TEST "$work/root.events"' \
+            || fail "the watcher of the root window did not start"
         start_first
         [ "$(windows_titled)" -eq 1 ] || fail "expected one window titled \"$title\""
+        id=$(window_ids)
+        mapped() { grep -A1 '^MapNotify' "$work/root.events" | grep -o 'window 0x[0-9a-f]*, override' | awk '{ print $2 }' | sort -u; }
+        wait_until 'mapped | grep -qx "$id,"' || fail "the map of $id was not seen"
+        [ "$(mapped | wc -l)" -eq 1 ] || fail "the program mapped more than its window: $(mapped | tr "\n" " ")"
+
+        # Alone on the server: the program itself keeps it running from its first connection to
+        # its last, and the atoms it makes there are still there when JUCE looks them up.
+        start_server_ending_with_last_client
+        make_home alone
+        start alone DISPLAY="$display"
+        alone=$started
+        wait_until 'is_set_up alone || ! is_running $alone || ! is_running $server' \
+            || fail "the program did not set up alone on its server"
+        is_running "$server" || fail "the server ended: the program left it with no client while starting"
+        is_running "$alone" || fail "the program ended alone on its server"
+        [ "$(DISPLAY=$display windows_titled)" -eq 1 ] || fail "expected one window titled \"$title\" on the server"
+        kill -TERM "$alone"
+        wait_until '! is_running $alone' || fail "SIGTERM did not end the program"
+        wait "$alone"
+        status=$?
+        [ "$status" -eq 0 ] || fail "SIGTERM ended the program with status $status"
+        check_quiet alone
         ;;
 
     second-launch)
@@ -189,11 +239,13 @@ case "$case_name" in
         start_first
         wait_until '[ -n "$(window_ids)" ]' || fail "the window manager does not list the window"
 
+        id=$(window_ids)
+        [ -n "$id" ] && [ "$(echo "$id" | wc -l)" -eq 1 ] || fail "expected one window: $id"
+
         # The window manager is asked for less than the minimum: the content stays 970 x 700
         # (asked again while the frame is still being learnt).
-        # (The window's first native window is replaced as it is set up: its id is read again.)
         step "the content keeps its minimum"
-        wait_until 'id=$(window_ids | tail -n 1); [ -n "$id" ] && wmctrl -i -r "$id" -e 0,-1,-1,400,300; sleep 0.2; [ "$(content_size "$id")" = "970x700" ]' \
+        wait_until 'wmctrl -i -r "$id" -e 0,-1,-1,400,300; sleep 0.2; [ "$(content_size "$id")" = "970x700" ]' \
             || fail "the content of $id is $(content_size "$id") when asked for 400 x 300 ($(window_ids | tr "\n" " "))"
 
         step "the window maximises"
@@ -203,13 +255,15 @@ case "$case_name" in
         wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz
 
         # Another copy of another user's environment takes the front; a second launch of the
-        # first user brings the first window back to it.
+        # first user brings the first window back to it. The other copy has set up before the
+        # second launch, so that what it asked of the window manager comes first.
         step "another user's copy takes the front"
         make_home other
         start other
         other=$started
-        wait_until '[ "$(window_ids | wc -l)" -ge 2 ]' || fail "the other copy's window did not appear"
-        other_id=$(window_ids | grep -vx "$id" | head -n 1)
+        wait_until 'is_set_up other || ! is_running $other' || fail "the other copy did not set up"
+        other_id=$(window_ids | grep -vx "$id")
+        [ -n "$other_id" ] && [ "$(echo "$other_id" | wc -l)" -eq 1 ] || fail "expected one window of the other copy: $other_id"
         wait_until 'same_window "$(active_window)" "$other_id"' || fail "the other copy's window did not take the front"
         step "a second launch raises the first window"
         make_home second "$(cat "$work/first/runtime")"

@@ -32,7 +32,10 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves, forgetting its atoms and
+# turning away whoever connects meanwhile. A test's short-lived clients (xwininfo, xprop) would
+# make it reset again and again, and a program starting just then would find no display.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
 server=$!
 
 # A loaded machine (many tests starting their servers at once) can take its time: wait up to

@@ -46,8 +46,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # pages the window tests drive under the sanitizers (there it would take the longest of all).
 # The sanitizer tree runs everything else.
 # For now a failing test of the plain tree is run again (up to three times in all) before it
-# counts: the window-manager run of the built program (tests/app/built-program-test.sh, openbox)
-# still misses the raise of the first window now and then.
+# counts: in the window-manager run of the built program (tests/app/built-program-test.sh,
+# openbox) the close button's request now and then waits in Xlib's queue for the next X event.
 plain_only='^BuiltProgram\.|Gallery'
 status=0
 ctest --test-dir build/debug --output-on-failure -j "$jobs" -R "$plain_only" --repeat until-pass:3 || status=1

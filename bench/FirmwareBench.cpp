@@ -9,10 +9,7 @@
 #include "support/SimulatedPedal.h"
 #include "support/SimulatedPedalFirmware.h"
 #include "support/TemporaryFolder.h"
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include "QuietStdout.h"
 
 // A 1 MiB firmware file through the updater and the simulated pedal on the in-process ports
 // (manual clock), against a bare baseline in the same run: as many block-sized SysEx messages
@@ -22,14 +19,6 @@
 namespace
 {
     constexpr size_t fileSize = 1 << 20;
-
-    /** The updater prints its state for every reply; keep it off the benchmark's output. */
-    struct ScopedQuietStdout
-    {
-        ScopedQuietStdout()   { std::fflush (stdout); saved = dup (1); const int null = open ("/dev/null", O_WRONLY); dup2 (null, 1); close (null); }
-        ~ScopedQuietStdout()  { std::fflush (stdout); dup2 (saved, 1); close (saved); }
-        int saved;
-    };
 
     FirmwareFileBuilder megabyteFile()
     {

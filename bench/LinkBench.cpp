@@ -4,10 +4,7 @@
 #include "link/LinkClock.h"
 #include "link/ReceivedMsgHandle.h"
 #include "support/SimulatedPedal.h"
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include "QuietStdout.h"
 
 // Throughput of the device link's packet layer on the largest messages it carries (16383
 // bytes, 90 chunks): reassembly of incoming chunks, parsing of the items of a complete
@@ -44,14 +41,6 @@ namespace
         void onRawSysEx (const juce::uint8*, int) override {}
         void onProgress (int, int) override {}
         int64_t bytes = 0;
-    };
-
-    /** The parse prints one diagnostic line per item; keep them off the benchmark's output. */
-    struct ScopedQuietStdout
-    {
-        ScopedQuietStdout()   { std::fflush (stdout); saved = dup (1); const int null = open ("/dev/null", O_WRONLY); dup2 (null, 1); close (null); }
-        ~ScopedQuietStdout()  { std::fflush (stdout); dup2 (saved, 1); close (saved); }
-        int saved;
     };
 
     struct NoPauses final : LinkClock

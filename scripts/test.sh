@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice: once as a plain
-# debug build with g++, once with clang under AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer. The second build also holds the fuzz targets: the suite replays
-# their corpora and fuzzes each for a short while. Ends with CTest's summary of the sanitizer
-# run. JOBS sets the compile and test jobs (default: every core).
+# Installs what is missing, builds two trees and runs every test once: a plain debug build with
+# g++ (the app, the benchmarks, the tests) and a build with clang under AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets. The sanitizer
+# tree runs the suite, replays the fuzz corpora and fuzzes each target for a short while; the
+# plain tree runs what only it can run or what gains nothing from the sanitizers (see below).
+# JOBS sets the compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -39,11 +40,16 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # No xvfb-run: CTest itself opens no window, and every test runs on an X server of its own
 # (tests/support/run-with-own-display.sh, the tests' launcher), where no other test can take
 # its focus.
-# A failing test is still run again (up to three times in all) before it counts: the window
-# tests' lost clicks and menus are mended, but the window-manager run of the built program
-# (tests/app/built-program-test.sh, openbox) still misses the raise of the first window now and
-# then, and its cause is not found yet. Any failure that repeats fails the run.
+#
+# Every test runs once, in one tree. The plain tree runs the built program's runs (the app is
+# built only there) and the gallery, whose pictures are its point and which paints the same
+# pages the window tests drive under the sanitizers (there it would take the longest of all).
+# The sanitizer tree runs everything else.
+# For now a failing test of the plain tree is run again (up to three times in all) before it
+# counts: in the window-manager run of the built program (tests/app/built-program-test.sh,
+# openbox) the close button's request now and then waits in Xlib's queue for the next X event.
+plain_only='^BuiltProgram\.|Gallery'
 status=0
-ctest --test-dir build/debug --output-on-failure -j "$jobs" --repeat until-pass:3 || status=1
-ctest --test-dir build/asan --output-on-failure -j "$jobs" --repeat until-pass:3 || status=1
+ctest --test-dir build/debug --output-on-failure -j "$jobs" -R "$plain_only" --repeat until-pass:3 || status=1
+ctest --test-dir build/asan --output-on-failure -j "$jobs" -E "$plain_only" || status=1
 exit $status

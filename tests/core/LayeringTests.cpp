@@ -1,4 +1,4 @@
-#include <juce_core/juce_core.h>
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,6 @@
 // program's own sources keeps that true as files are added and moved.
 namespace
 {
-    juce::File sourceRoot()
-    {
-        return juce::File (AMBER_TEST_SOURCE_DIR).getParentDirectory();
-    }
-
     // Each folder, with the folders it may include besides itself.
     const std::map<juce::String, std::set<juce::String>>& allowedEdges()
     {
@@ -44,7 +39,7 @@ namespace
         static const std::regex include (R"(^\s*#\s*include\s*"([A-Za-z_]+)/[^"]+")");
         std::vector<Include> found;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (sourceRoot().getChildFile (folder), true, "*.cpp;*.h;*.S"))
+        for (const auto& entry : juce::RangedDirectoryIterator (sourceTree().getChildFile (folder), true, "*.cpp;*.h;*.S"))
         {
             juce::StringArray lines;
             lines.addLines (entry.getFile().loadFileAsString());
@@ -55,7 +50,7 @@ namespace
                 std::smatch match;
 
                 if (std::regex_search (text, match, include) && allowedEdges().count (juce::String (match[1].str())) > 0)
-                    found.push_back ({ entry.getFile().getRelativePathFrom (sourceRoot()), match[1].str() });
+                    found.push_back ({ entry.getFile().getRelativePathFrom (sourceTree()), match[1].str() });
             }
         }
 

@@ -15,7 +15,7 @@
 
 namespace
 {
-    const char* const archivePath = "/Duskwave/AmberTrace.zip";
+    const char* const factoryArchivePath = "/Duskwave/AmberTrace.zip";
 
     struct FactoryResetUnderXvfb : public MaintenancePagesTest
     {
@@ -43,7 +43,7 @@ namespace
 
         void serveArchive (const ZipBuilder& zip)
         {
-            server.setReply (archivePath, LocalHttpServer::Reply::data (zip.build()));
+            server.setReply (factoryArchivePath, LocalHttpServer::Reply::data (zip.build()));
         }
 
         void serveVersion (const juce::String& description)
@@ -95,7 +95,7 @@ TEST_F (FactoryResetUnderXvfb, WithoutFactoryDataItDownloadsUnpacksRestoresAndQu
     EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
 
     EXPECT_EQ (requestsFor (versionPath()), 0) << "no version request without a local copy";
-    EXPECT_EQ (requestsFor (archivePath), 1);
+    EXPECT_EQ (requestsFor (factoryArchivePath), 1);
     EXPECT_FALSE (makerFolder().getChildFile ("AmberTrace.zip").exists()) << "the archive is deleted";
     EXPECT_EQ (FactoryArchive::readVersionText (factoryFolder()), "1.0.5");
 
@@ -118,7 +118,7 @@ TEST_F (FactoryResetUnderXvfb, ALocalCopyAsNewAsTheLatestIsUsedWithoutADownload)
     const auto alert = waitForAlert();
     EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
     EXPECT_EQ (requestsFor (versionPath()), 1);
-    EXPECT_EQ (requestsFor (archivePath), 0);
+    EXPECT_EQ (requestsFor (factoryArchivePath), 0);
     EXPECT_TRUE (volume->getIRFolder().getChildFile ("Local.hrir").existsAsFile());
     press (alert, "OK");
 }
@@ -132,7 +132,7 @@ TEST_F (FactoryResetUnderXvfb, AnOlderLocalCopyIsRefreshed)
     confirmFactoryReset();
     const auto alert = waitForAlert();
     EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
-    EXPECT_EQ (requestsFor (archivePath), 1);
+    EXPECT_EQ (requestsFor (factoryArchivePath), 1);
     EXPECT_FALSE (makerFolder().getChildFile ("Duskwave.zip").exists());
     EXPECT_TRUE (volume->getIRFolder().getChildFile ("Factory1.hrir").existsAsFile());
     EXPECT_FALSE (volume->getIRFolder().getChildFile ("Local.hrir").existsAsFile());
@@ -191,7 +191,7 @@ TEST_F (FactoryResetUnderXvfb, FailedRefreshesKeepTheLocalCopyWholeAndAsk)
 
     for (const auto& c : cases)
     {
-        server.setReply (archivePath, c.reply);
+        server.setReply (factoryArchivePath, c.reply);
         const auto before = pedal();
 
         confirmFactoryReset();
@@ -243,7 +243,7 @@ TEST_F (FactoryResetUnderXvfb, NoBackupStartsWhileTheVersionReplyIsAwaited)
 
 TEST_F (FactoryResetUnderXvfb, AFailedFirstDownloadSaysSo)
 {
-    server.setReply (archivePath, LocalHttpServer::Reply::text ("gone", 404));
+    server.setReply (factoryArchivePath, LocalHttpServer::Reply::text ("gone", 404));
     const auto before = pedal();
 
     confirmFactoryReset();
@@ -260,7 +260,7 @@ TEST_F (FactoryResetUnderXvfb, WithoutThePedalItSaysSo)
     page->factoryResetButton->triggerClick();
     const auto alert = waitForAlert();
     EXPECT_EQ (alert.title, "Operation failed");
-    EXPECT_EQ (requestsFor (versionPath()) + requestsFor (archivePath), 0);
+    EXPECT_EQ (requestsFor (versionPath()) + requestsFor (factoryArchivePath), 0);
 }
 
 //==============================================================================

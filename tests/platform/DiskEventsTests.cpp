@@ -1,4 +1,5 @@
 #include "platform/DiskEvents.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace
 {
     juce::File fixture (const char* name)
     {
-        return juce::File (AMBER_TEST_SOURCE_DIR).getChildFile ("platform/fixtures").getChildFile (name);
+        return sourceTree().getChildFile ("tests/platform/fixtures").getChildFile (name);
     }
 
     // A sysfs tree as the kernel lays it out: the partition is a link into its disk's folder,

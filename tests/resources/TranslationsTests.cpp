@@ -1,4 +1,5 @@
 #include "resources/Translations.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,6 @@
 
 namespace
 {
-    juce::File sourceRoot()
-    {
-        return juce::File (AMBER_TEST_SOURCE_DIR).getParentDirectory();
-    }
-
     juce::String unescapeCppLiteral (const std::string& s)
     {
         std::string out;
@@ -39,7 +35,7 @@ namespace
 
         for (const auto* folder : { "app", "presets", "irs", "maintenance", "ui", "stores", "link", "codec", "core", "resources", "platform" })
         {
-            for (const auto& entry : juce::RangedDirectoryIterator (sourceRoot().getChildFile (folder), true, "*.cpp;*.h"))
+            for (const auto& entry : juce::RangedDirectoryIterator (sourceTree().getChildFile (folder), true, "*.cpp;*.h"))
             {
                 const auto text = entry.getFile().loadFileAsString().toStdString();
 

@@ -1,5 +1,6 @@
 #include "resources/BinaryData.h"
 #include "support/MessagePump.h"
+#include "support/PaintedImage.h"
 #include "ui/BlueBorderButtonLookAndFeel.h"
 #include "ui/ButtonLookAndFeel.h"
 #include "ui/FileChooseLookAndFeel.h"
@@ -20,14 +21,6 @@
 namespace
 {
     const juce::Colour orange (0xfff5743d);
-
-    juce::Image paint (juce::Component& c)
-    {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, true);
-        return image;
-    }
 
     bool isNear (juce::Colour a, juce::Colour b, int tolerance = 3)
     {
@@ -509,7 +502,7 @@ TEST (SearchBarGeometry, ReportsEditsAndClicksToTheOwner)
     SearchBar bar (&owner, &owner);
     bar.setSize (200, 30);
 
-    const auto image = paint (bar);
+    const auto image = paintToImage (bar);
     EXPECT_TRUE (isNear (image.getPixelAt (100, 15), juce::Colour (0xff293033)));   // the field paints no background
 
     // Text changes and clicks arrive through the message loop.

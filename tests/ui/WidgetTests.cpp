@@ -1,4 +1,5 @@
 #include "resources/BinaryData.h"
+#include "support/PaintedImage.h"
 #include "ui/ButtonLookAndFeel.h"
 #include "ui/LoadingSpinner.h"
 #include "ui/MVImageButton.h"
@@ -8,14 +9,6 @@
 
 namespace
 {
-    juce::Image paint (juce::Component& c)
-    {
-        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, true);
-        return image;
-    }
-
     juce::Image solid (juce::Colour colour, int size = 64)
     {
         juce::Image image (juce::Image::ARGB, size, size, true);
@@ -78,14 +71,14 @@ TEST (TextButtonDrawing, IconLabelAndNewMarkPositions)
     button.showNewMark = true;
     EXPECT_FALSE (button.textOnly);
 
-    auto image = paint (button);
+    auto image = paintToImage (button);
     EXPECT_EQ (image.getPixelAt (20, 20), juce::Colour (0xffffffff));          // the icon
     EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0);                          // outside the icon
     EXPECT_EQ (image.getPixelAt (142, 22), juce::Colour (0xffde4545));          // the mark
 
     // Disabled: label and icon at 0.2.
     button.setEnabled (false);
-    image = paint (button);
+    image = paintToImage (button);
     EXPECT_NEAR (image.getPixelAt (20, 20).getAlpha(), 51, 2);
 
     button.setLookAndFeel (nullptr);
@@ -110,7 +103,7 @@ TEST (TextButtonDrawing, LabelColourFollowsTheToggleAndPressedStates)
         if (pressed)
             button.setState (juce::Button::buttonDown);
 
-        const auto image = paint (button);
+        const auto image = paintToImage (button);
         int alpha = 0;
         for (int y = 0; y < 44; ++y)
             for (int x = 0; x < 180; ++x)
@@ -145,7 +138,7 @@ TEST (SpinnerFrames, StepsOneSpokeEachTickAndWrapsAfterTwelve)
     EXPECT_EQ (spinner.frame, 1);
 
     spinner.setSize (770, 580);
-    const auto image = paint (spinner);
+    const auto image = paintToImage (spinner);
     EXPECT_EQ (image.getPixelAt (10, 10), juce::Colour (0x80000000));
 
     // Spoke 1 points 30° below the right-hand axis, between 19.3 and 38.7 pixels from the centre.

@@ -44,12 +44,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Every test runs once, in one tree. The plain tree runs the built program's runs (the app is
 # built only there) and the gallery, whose pictures are its point and which paints the same
 # pages the window tests drive under the sanitizers (there it would take the longest of all).
-# The sanitizer tree runs everything else.
-# For now a failing test of the plain tree is run again (up to three times in all) before it
-# counts: in the window-manager run of the built program (tests/app/built-program-test.sh,
-# openbox) the close button's request now and then waits in Xlib's queue for the next X event.
+# The sanitizer tree runs everything else. A test that fails, fails the run: nothing is run again.
 plain_only='^BuiltProgram\.|Gallery'
 status=0
-ctest --test-dir build/debug --output-on-failure -j "$jobs" -R "$plain_only" --repeat until-pass:3 || status=1
+ctest --test-dir build/debug --output-on-failure -j "$jobs" -R "$plain_only" || status=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -E "$plain_only" || status=1
 exit $status

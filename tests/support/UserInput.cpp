@@ -4,6 +4,8 @@
 #include "ui/MVAlertWindowLookAndFeel.h"
 #include "support/XEventNudge.h"
 
+#include <iostream>
+
 namespace userInput
 {
 
@@ -263,34 +265,60 @@ juce::Button* findButton (juce::Component& root, const juce::String& text)
     }));
 }
 
+namespace
+{
+    // Calls `visit` with each showing item of the open pop-up menus until it returns true.
+    juce::Component* findShowingMenuItem (const std::function<bool (juce::Component&, const juce::String&)>& visit)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+        {
+            if (auto* window = desktop.getComponent (i))
+            {
+                // Menu items carry their text only through their accessibility title.
+                if (auto* found = findShowing (*window, [&] (juce::Component& c)
+                    {
+                        auto* handler = c.getAccessibilityHandler();
+                        return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem
+                               && visit (c, handler->getTitle());
+                    }))
+                    return found;
+            }
+        }
+
+        return nullptr;
+    }
+}
+
 juce::Component* findMenuItem (const juce::String& text)
 {
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-    {
-        if (auto* window = desktop.getComponent (i))
-        {
-            // Menu items carry their text only through their accessibility title.
-            if (auto* found = findShowing (*window, [&] (juce::Component& c)
-                {
-                    auto* handler = c.getAccessibilityHandler();
-                    return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem
-                           && handler->getTitle() == text;
-                }))
-                return found;
-        }
-    }
-
-    return nullptr;
+    return findShowingMenuItem ([&] (juce::Component&, const juce::String& title) { return title == text; });
 }
 
 bool chooseMenuItem (const juce::String& text)
 {
     juce::Component* item = nullptr;
 
-    if (! pumpMessagesUntil ([&] { item = findMenuItem (text); return item != nullptr; }))
+    juce::StringArray seen;
+
+    if (! pumpMessagesUntil ([&]
+        {
+            item = findShowingMenuItem ([&] (juce::Component&, const juce::String& title)
+            {
+                seen.addIfNotAlreadyThere (title);
+                return title == text;
+            });
+            return item != nullptr;
+        }))
+    {
+        // Say what the test met: no menu at all, or a menu without the item.
+        std::cerr << "No menu item \"" << text << "\" came; "
+                  << (seen.isEmpty() ? juce::String ("no menu showed")
+                                     : "the menus showed \"" + seen.joinIntoString ("\", \"") + "\"")
+                  << (juce::Process::isForegroundProcess() ? "" : "; the program had lost the focus") << std::endl;
         return false;
+    }
 
     // The item is highlighted by the mouse resting on it and chosen with the return key: a
     // mouse release is only taken a while after the menu opened.

@@ -5,6 +5,7 @@
 #include "support/XEventNudge.h"
 
 #include <iostream>
+#include <typeinfo>
 
 namespace userInput
 {
@@ -132,6 +133,16 @@ namespace
         const auto time = nextEventTime (gap);
 
         send (target, position, juce::ModifierKeys (keyFlags), time);
+
+        // A press that lands in another window, or in none, is lost to the test: say so, so that
+        // the failure that follows reads as what it is.
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+
+        if (under == nullptr || under->getTopLevelComponent() != target.getTopLevelComponent())
+            std::cerr << "A press meant for a " << typeid (target).name() << " at " << position.toString() << " landed "
+                      << (under == nullptr ? juce::String ("in no window") : juce::String ("on a ") + typeid (*under).name()
+                                                                             + " of another window") << std::endl;
+
         send (target, position, juce::ModifierKeys (keyFlags | buttonFlag), time);
 
         // The press may have closed the component's window (a menu item, a dialog button).

@@ -167,6 +167,30 @@ namespace
 
         return nullptr;
     }
+
+    // The first showing item of the open pop-up menus whose title `matches` accepts; each item
+    // met on the way is offered to it in turn.
+    juce::Component* findShowingMenuItem (const std::function<bool (const juce::String&)>& matches)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+        {
+            if (auto* window = desktop.getComponent (i))
+            {
+                // Menu items carry their text only through their accessibility title.
+                if (auto* found = findShowing (*window, [&] (juce::Component& c)
+                    {
+                        auto* handler = c.getAccessibilityHandler();
+                        return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem
+                               && matches (handler->getTitle());
+                    }))
+                    return found;
+            }
+        }
+
+        return nullptr;
+    }
 }
 
 void click (juce::Component& target, juce::ModifierKeys modifiers)
@@ -276,46 +300,19 @@ juce::Button* findButton (juce::Component& root, const juce::String& text)
     }));
 }
 
-namespace
-{
-    // Calls `visit` with each showing item of the open pop-up menus until it returns true.
-    juce::Component* findShowingMenuItem (const std::function<bool (juce::Component&, const juce::String&)>& visit)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-        {
-            if (auto* window = desktop.getComponent (i))
-            {
-                // Menu items carry their text only through their accessibility title.
-                if (auto* found = findShowing (*window, [&] (juce::Component& c)
-                    {
-                        auto* handler = c.getAccessibilityHandler();
-                        return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem
-                               && visit (c, handler->getTitle());
-                    }))
-                    return found;
-            }
-        }
-
-        return nullptr;
-    }
-}
-
 juce::Component* findMenuItem (const juce::String& text)
 {
-    return findShowingMenuItem ([&] (juce::Component&, const juce::String& title) { return title == text; });
+    return findShowingMenuItem ([&] (const juce::String& title) { return title == text; });
 }
 
 bool chooseMenuItem (const juce::String& text)
 {
     juce::Component* item = nullptr;
-
     juce::StringArray seen;
 
     if (! pumpMessagesUntil ([&]
         {
-            item = findShowingMenuItem ([&] (juce::Component&, const juce::String& title)
+            item = findShowingMenuItem ([&] (const juce::String& title)
             {
                 seen.addIfNotAlreadyThere (title);
                 return title == text;

@@ -82,10 +82,7 @@ namespace
         Display* display = nullptr;
         Atom nudgeType = None, protocols = None, deleteWindow = None;
     };
-}
 
-namespace
-{
     SecondXConnection& secondConnection()
     {
         static SecondXConnection connection;

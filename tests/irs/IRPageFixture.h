@@ -130,6 +130,14 @@ protected:
         return pumpMessagesUntil ([this, row] { return ConstVar::getInstance()->selectedIRRow == row && page->getPendingDecodes() == 0; });
     }
 
+    /** Waits until no preview decode covers the page. While one runs, its veil lies over the
+        whole page and takes every click, as a user sees: a right click on a row that was not
+        the preview row starts a decode, and the next gesture must wait for it to end. */
+    bool waitUntilUncovered()
+    {
+        return pumpMessagesUntil ([this] { return page->getPendingDecodes() == 0 && ! page->spinner.isVisible(); });
+    }
+
     std::unique_ptr<TestAudioOutput> audio;
     std::unique_ptr<MVDiskView> page;
     std::unique_ptr<PedalVolumeWatcher> watcher;

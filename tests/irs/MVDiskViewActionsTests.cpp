@@ -61,9 +61,11 @@ protected:
         presets().loadPresetFiles();
     }
 
-    // Right-clicks a row and chooses a menu item.
+    // Right-clicks a row and chooses a menu item, once the page is no longer covered: the last
+    // right click may have started a preview decode, whose veil takes the next click.
     void choose (int row, const juce::String& item)
     {
+        ASSERT_TRUE (waitUntilUncovered());
         userInput::rightClick (page->listBox, onRow (row, { 300, 25 }));
         ASSERT_TRUE (userInput::chooseMenuItem (item)) << item;
     }

@@ -134,14 +134,17 @@ namespace
 
         send (target, position, juce::ModifierKeys (keyFlags), time);
 
-        // A press that lands in another window, or in none, is lost to the test: say so, so that
-        // the failure that follows reads as what it is.
+        // A press that lands in another window, in none, or on a component that lies over the
+        // target is lost to the test: say so, so that the failure that follows reads as what it is.
         auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
 
         if (under == nullptr || under->getTopLevelComponent() != target.getTopLevelComponent())
             std::cerr << "A press meant for a " << typeid (target).name() << " at " << position.toString() << " landed "
                       << (under == nullptr ? juce::String ("in no window") : juce::String ("on a ") + typeid (*under).name()
                                                                              + " of another window") << std::endl;
+        else if (under != &target && ! target.isParentOf (under))
+            std::cerr << "A press meant for a " << typeid (target).name() << " at " << position.toString()
+                      << " landed on a " << typeid (*under).name() << " that lies over it" << std::endl;
 
         send (target, position, juce::ModifierKeys (keyFlags | buttonFlag), time);
 

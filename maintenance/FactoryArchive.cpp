@@ -258,8 +258,7 @@ bool FactoryArchive::install (const juce::File& archive, const juce::File& facto
     const auto staging = DeviceBackup::stagingBeside (factoryFolder);
     const auto old = DeviceBackup::oldBeside (factoryFolder);
 
-    // An earlier attempt cut between its renames left the local copy aside: it goes back first.
-    DeviceBackup::recoverBeside (factoryFolder);
+    recoverCutInstall (factoryFolder);
 
     if (factoryFolder.getParentDirectory().createDirectory().failed()
          || unpackToStaging (archive, staging).failed())
@@ -287,6 +286,11 @@ bool FactoryArchive::install (const juce::File& archive, const juce::File& facto
 
     old.deleteRecursively();
     return true;
+}
+
+void FactoryArchive::recoverCutInstall (const juce::File& factoryFolder)
+{
+    DeviceBackup::recoverBeside (factoryFolder);
 }
 
 juce::String FactoryArchive::readVersionText (const juce::File& factoryFolder)

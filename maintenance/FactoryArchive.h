@@ -22,8 +22,13 @@ namespace FactoryArchive
     /** Unpacks beside factoryFolder and, only when that succeeded, replaces factoryFolder with
         the unpacked copy (the old one is deleted last). On failure factoryFolder is left as it
         was and no staging folder remains. A local copy that an earlier, cut install left aside
-        is put back first. */
+        is put back first (recoverCutInstall). */
     bool install (const juce::File& archive, const juce::File& factoryFolder);
+
+    /** An install cut between its renames left the local copy aside and factoryFolder
+        missing: puts the copy back, then clears what remains beside factoryFolder. Whatever
+        looks for the local copy calls this first, so that such a copy still counts. */
+    void recoverCutInstall (const juce::File& factoryFolder);
 
     /** The version text of a factory data folder's "version.bin": its bytes up to the first
         zero, at most 255, each byte one character; empty when the file is missing. */

@@ -108,89 +108,72 @@ bool FirmwareUpdate::readFirmwareHeader (FirmwareFileHeader& h, const juce::File
     return false;
 }
 
-bool FirmwareUpdate::checkFirmwareData (const void* data, size_t size, FirmwareFileHeader& h)
-{
-    if (! readFirmwareHeader (h, data, size))
-        return false;
-
-    if (std::memcmp (h.model, expectedModel, sizeof (expectedModel)) != 0)
-        return false;
-
-    if (h.magic != FirmwareFileHeader::expectedMagic)
-        return false;
-
-    // A body or a section that runs past the end would be summed or flashed short; a file far
-    // larger than they need is something else (a disc image ends in ".bin" too).
-    if (! h.fitsFileSize (size))
-        return false;
-
-    auto* bytes = static_cast<const juce::uint8*> (data);
-    juce::uint8 sum = 0;
-
-    for (size_t i = 0; i < h.bodyLength; ++i)
-        sum = (juce::uint8) (sum + bytes[FirmwareFileHeader::bodyStart + i]);
-
-    return sum == (juce::uint8) (h.checksumWord & 0xFF);
-}
-
 namespace
 {
-    // The header of an open file, and whether the file's size fits it; nothing else is read.
-    bool readHeaderAndJudgeSize (juce::FileInputStream& stream, FirmwareFileHeader& h)
+    // The header of an open stream, and whether the stream's size fits it; nothing else is read.
+    bool readHeaderAndJudgeSize (juce::InputStream& stream, FirmwareFileHeader& h)
     {
-        if (! stream.openedOk())
-            return false;
-
         juce::uint8 bytes[FirmwareFileHeader::headerAndTagSize] {};
         const auto got = stream.read (bytes, (int) sizeof (bytes));
 
         return FirmwareUpdate::readFirmwareHeader (h, bytes, (size_t) juce::jmax (0, got))
             && h.fitsFileSize ((juce::uint64) stream.getTotalLength());
     }
+
+    // The rules, one implementation for a file on disk and for its bytes in memory: the size
+    // its header accounts for (a body or a section that runs past the end would be summed or
+    // flashed short; a file far larger than they need is something else, as a disc image ends
+    // in ".bin" too), the model, the magic, then the sum, read in pieces: no file is held whole
+    // to be checked.
+    bool checkFirmwareStream (juce::InputStream& stream, FirmwareFileHeader& h)
+    {
+        try
+        {
+            if (! readHeaderAndJudgeSize (stream, h)
+                || std::memcmp (h.model, expectedModel, sizeof (expectedModel)) != 0
+                || h.magic != FirmwareFileHeader::expectedMagic
+                || ! stream.setPosition (FirmwareFileHeader::bodyStart))
+                return false;
+
+            juce::HeapBlock<juce::uint8> piece (65536);
+            juce::uint8 sum = 0;
+
+            for (auto left = (juce::int64) h.bodyLength; left > 0;)
+            {
+                const auto n = stream.read (piece, (int) juce::jmin (left, (juce::int64) 65536));
+
+                if (n <= 0)
+                    return false;
+
+                for (int i = 0; i < n; ++i)
+                    sum = (juce::uint8) (sum + piece[i]);
+
+                left -= n;
+            }
+
+            return sum == (juce::uint8) (h.checksumWord & 0xFF);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+    }
+}
+
+bool FirmwareUpdate::checkFirmwareData (const void* data, size_t size, FirmwareFileHeader& h)
+{
+    juce::MemoryInputStream stream (data, data != nullptr ? size : 0, false);
+    return checkFirmwareStream (stream, h);
 }
 
 bool FirmwareUpdate::checkFirmwareFile (const juce::File& file)
 {
-    // A file the size of a disc image must not be read (nor held) to be refused.
-    try
-    {
-        if (! file.existsAsFile())
-            return false;
-
-        juce::FileInputStream stream (file);
-        FirmwareFileHeader h;
-
-        if (! readHeaderAndJudgeSize (stream, h))
-            return false;
-
-        // The same order as checkFirmwareData: model, magic, then the sum.
-        if (std::memcmp (h.model, expectedModel, sizeof (expectedModel)) != 0
-            || h.magic != FirmwareFileHeader::expectedMagic
-            || ! stream.setPosition (FirmwareFileHeader::bodyStart))
-            return false;
-
-        juce::HeapBlock<juce::uint8> piece (65536);
-        juce::uint8 sum = 0;
-
-        for (auto left = (juce::int64) h.bodyLength; left > 0;)
-        {
-            const auto n = stream.read (piece, (int) juce::jmin (left, (juce::int64) 65536));
-
-            if (n <= 0)
-                return false;
-
-            for (int i = 0; i < n; ++i)
-                sum = (juce::uint8) (sum + piece[i]);
-
-            left -= n;
-        }
-
-        return sum == (juce::uint8) (h.checksumWord & 0xFF);
-    }
-    catch (const std::bad_alloc&)
-    {
+    if (! file.existsAsFile())
         return false;
-    }
+
+    juce::FileInputStream stream (file);
+    FirmwareFileHeader h;
+    return stream.openedOk() && checkFirmwareStream (stream, h);
 }
 
 bool FirmwareUpdate::loadFirmwareFile (const juce::File& file, juce::MemoryBlock& bytes)
@@ -205,7 +188,7 @@ bool FirmwareUpdate::loadFirmwareFile (const juce::File& file, juce::MemoryBlock
         juce::FileInputStream stream (file);
         FirmwareFileHeader h;
 
-        if (! readHeaderAndJudgeSize (stream, h) || ! stream.setPosition (0))
+        if (! stream.openedOk() || ! readHeaderAndJudgeSize (stream, h) || ! stream.setPosition (0))
             return false;
 
         const auto size = (size_t) stream.getTotalLength();

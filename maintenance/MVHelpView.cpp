@@ -1,6 +1,7 @@
 #include "maintenance/MVHelpView.h"
 
 #include "core/ConstVar.h"
+#include "maintenance/FactoryArchive.h"
 #include "maintenance/FactoryVersionWindow.h"
 #include "maintenance/MaintenanceFolders.h"
 #include "maintenance/WebLinks.h"
@@ -122,7 +123,12 @@ void MVHelpView::factoryResetClicked()
 
 void MVHelpView::deviceFactoryReset (bool)
 {
-    if (! MaintenanceFolders::getFactoryDataFolder().isDirectory())
+    const auto factoryFolder = MaintenanceFolders::getFactoryDataFolder();
+
+    // A local copy that a cut install left aside is the last data, should the download fail.
+    FactoryArchive::recoverCutInstall (factoryFolder);
+
+    if (! factoryFolder.isDirectory())
     {
         FactoryReset::startFirstDownload();
         return;

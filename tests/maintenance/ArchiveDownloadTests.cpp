@@ -85,6 +85,11 @@ TEST_F (ArchiveDownloadTest, RepliesRefusedAtTheirHeaders)
     auto noLength = LocalHttpServer::Reply::data (bytes);
     noLength.sendContentLength = false;
 
+    // No length, and a body that would take longer than the limits to fill the first piece
+    // read: only a refusal at the headers ends it at once.
+    auto noLengthSlowBody = LocalHttpServer::Reply::data (bytes).trickling (100, 400);
+    noLengthSlowBody.sendContentLength = false;
+
     // A fast reply that never ends: no length either.
     auto endless = LocalHttpServer::Reply::data (bytes);
     endless.endless = true;
@@ -100,6 +105,7 @@ TEST_F (ArchiveDownloadTest, RepliesRefusedAtTheirHeaders)
     const Case cases[] =
     {
         { "no Content-Length",           noLength, Outcome::refused },
+        { "slow, no Content-Length",     noLengthSlowBody, Outcome::refused },
         { "endless",                     endless, Outcome::refused },
         { "404",                         LocalHttpServer::Reply::data (bytes, 404), Outcome::refused },
         { "500",                         LocalHttpServer::Reply::data (bytes, 500), Outcome::refused },

@@ -208,6 +208,29 @@ TEST_F (FactoryResetUnderXvfb, FailedRefreshesKeepTheLocalCopyWholeAndAsk)
     }
 }
 
+TEST_F (FactoryResetUnderXvfb, ALocalCopyACutInstallLeftAsideIsPutBackAndOffered)
+{
+    makeLocalCopy ("1.0.1");
+    const auto localCopy = snapshotFolder (factoryFolder());
+
+    // An install moved the local copy aside and ended there; now the refresh fails.
+    ASSERT_TRUE (factoryFolder().moveFileTo (DeviceBackup::oldBeside (factoryFolder())));
+    serveVersion ("1.0.2");
+    server.setReply (factoryArchivePath, LocalHttpServer::Reply::text ("gone", 404));
+
+    confirmFactoryReset();
+    auto alert = waitForAlert();
+    EXPECT_EQ (alert.message, "Whether to use the last data to restore factory Settings?");
+    EXPECT_EQ (describeDifference (localCopy, snapshotFolder (factoryFolder())), "");
+    EXPECT_FALSE (DeviceBackup::oldBeside (factoryFolder()).exists());
+
+    press (alert, "OK");
+    alert = waitForAlert();
+    EXPECT_EQ (alert.message, "The factory is restored. Please restart the program.");
+    EXPECT_TRUE (volume->getIRFolder().getChildFile ("Local.hrir").existsAsFile());
+    press (alert, "OK");
+}
+
 TEST_F (FactoryResetUnderXvfb, NoBackupStartsWhileTheVersionReplyIsAwaited)
 {
     makeLocalCopy ("1.0.9");

@@ -118,6 +118,11 @@ TEST (FirmwareFile, CheckTable)
         { "empty section with a wild offset", [] (auto& b) { b.offsets[3] = 0xFFFFFFFFu; }, {}, true },
     };
 
+    // Each case as the firmware page checks a file before the pedal restarts into its update
+    // mode, and as the update checks the bytes it then sends.
+    TemporaryFolder folder;
+    const auto file = folder.getFile().getChildFile ("Firmware.bin");
+
     for (auto& c : cases)
     {
         auto builder = threeSections();
@@ -130,7 +135,9 @@ TEST (FirmwareFile, CheckTable)
         if (c.patch)
             c.patch (bytes);
 
-        EXPECT_EQ (checkBytes (bytes), c.passes) << c.name;
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size())) << c.name;
+        EXPECT_EQ (FirmwareUpdate::checkFirmwareFile (file), c.passes) << c.name << " (file)";
+        EXPECT_EQ (checkBytes (bytes), c.passes) << c.name << " (bytes)";
     }
 }
 
@@ -312,7 +319,9 @@ namespace
 }
 #endif
 
-TEST (FirmwareFile, MemoryThatRunsOutMeansNotCompatible)
+// The sanitizer's shadow memory cannot live under an address-space limit: the suite's name
+// gives this test to the plain tree (scripts/test.sh).
+TEST (FirmwareFileWithoutSanitizers, MemoryThatRunsOutMeansNotCompatible)
 {
    #if AMBER_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space limit";

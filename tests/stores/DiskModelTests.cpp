@@ -132,6 +132,11 @@ TEST_F (DiskModelTest, AFavouritesCountIsLimitedToWhatTheFileHolds)
     struct Case { int32_t count; int entriesInFile; int expected; };
     const Case cases[] = { { 3, 0, 0 }, { 2, 5, 2 }, { 9, 3, 3 }, { -4, 3, 0 }, { 0x7fffffff, 1100, 1024 } };
 
+    // One more IR to mark: the list takes it until it holds 1024.
+    const auto extra = volume->addIR ("Extra", 1, 0.3, 5);
+    const auto extraId = PedalVolume::readId (extra);
+    ASSERT_TRUE (extraId < 1 || extraId > 1100);
+
     for (const auto& c : cases)
     {
         juce::MemoryOutputStream out;
@@ -144,9 +149,14 @@ TEST_F (DiskModelTest, AFavouritesCountIsLimitedToWhatTheFileHolds)
         }
         volume->getSysFile ("FavIR.bin").replaceWithData (out.getData(), out.getDataSize());
 
-        disk().loadIRList ({});
+        disk().loadIRList ({ extra });
         EXPECT_EQ (disk().favourites.size(), c.expected) << c.count;
         EXPECT_EQ (disk().favouriteCount, c.expected) << c.count;
+
+        const auto marked = disk().setFavourite (true, 0);
+        EXPECT_EQ (marked, c.expected < 1024) << c.count;
+        EXPECT_EQ (disk().favourites.size(), marked ? c.expected + 1 : c.expected) << c.count;
+        EXPECT_EQ (volume->getSysFile ("FavIR.bin").getSize(), marked ? 16 + 32 * (c.expected + 1) : (juce::int64) out.getDataSize()) << c.count;
     }
 
     // No favourites file: the favourites from before stay.

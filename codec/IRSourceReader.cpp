@@ -27,6 +27,14 @@ namespace
             throw std::bad_alloc();
     }
 
+    // JUCE's WAV reader opens integer samples of any depth up to 32 bits, but decodes only
+    // these: reading any other (12- or 20-bit PCM) asserts and decodes nothing.
+    bool isDecodableDepth (const juce::AudioFormatReader& reader)
+    {
+        const auto bits = reader.bitsPerSample;
+        return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    }
+
     // The frames a WAV file really holds: its header may announce any length, but every frame
     // comes from the file, so the work and memory follow the file's size.
     juce::int64 getStoredFrames (const juce::AudioFormatReader& reader, juce::int64 fileSize)
@@ -164,10 +172,16 @@ IRSourceResult readIRSource (const juce::File& file, IRSourceSamples& wav, IRSou
         std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
 
         if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0)
-             || reader->sampleRate > maxSourceSampleRate)
+             || reader->sampleRate > maxSourceSampleRate || ! isDecodableDepth (*reader))
             return IRSourceResult::refused;
 
+        // A header that leaves no frame to read (the data chunk before "fmt ", none at all, or
+        // an empty one) holds no sound to make an IR of.
         const auto storedFrames = getStoredFrames (*reader, file.getSize());
+
+        if (storedFrames == 0)
+            return IRSourceResult::refused;
+
         const auto seconds = (double) storedFrames / reader->sampleRate;
         const auto usable = reader->sampleRate == 48000.0 && reader->usesFloatingPointData && reader->bitsPerSample == 32
                              && (reader->numChannels == 1 || reader->numChannels == 2)

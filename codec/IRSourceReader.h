@@ -35,15 +35,17 @@ enum class IRSourceResult
 {
     read,        ///< the samples hold the source
     refused,     ///< no WAV file that can make an IR: unreadable as audio, a rate no audio file has,
-                 ///< or a failed conversion
+                 ///< a bit depth that cannot be decoded, no frames at all, or a failed conversion
     unreadable   ///< a source used as it is whose sample data could not be found or read
 };
 
 /** The longest IR the pedal holds: 20 s with one channel, 10 s with more. */
 double getMaxIRSeconds (int channels);
 
-/** Reads a WAV file into an IR's samples. Memory the machine refuses for the samples throws
-    std::bad_alloc. When times is given, each step adds its time there. */
+/** Reads a WAV file into an IR's samples. A header that cannot make an IR (not audio, a rate no
+    audio file has, a bit depth that cannot be decoded, no frames) is refused before any sample
+    is read. Memory the machine refuses for the samples throws std::bad_alloc. When times is
+    given, each step adds its time there. */
 IRSourceResult readIRSource (const juce::File& wav, IRSourceSamples& result, IRSourceReadTimes* times = nullptr);
 
 /** Simulates a machine that refuses memory: from now on a sample buffer of a source larger than

@@ -2,17 +2,14 @@
 
 #include "codec/HrirCodec.h"
 #include "codec/IREncoder.h"
-#include "codec/IRResampler.h"
+#include "codec/IRSourceReader.h"
 #include "core/DeviceRoot.h"
+#include "core/StepTimer.h"
 #include "stores/DeviceFiles.h"
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace
@@ -22,175 +19,6 @@ namespace
     juce::String importFailed()       { return TRANS ("Import failed, please try again!"); }
     juce::String fileImportFailed()   { return TRANS ("File import failed."); }
     juce::String copyFailed()         { return TRANS ("File import failed. Please check the stability of the USB connection and ensure sufficient device storage."); }
-
-    // No audio file carries a higher rate; a header that claims one is not audio.
-    constexpr double maxSourceSampleRate = 768000.0;
-
-    std::atomic<juce::int64> sampleMemoryLimit { -1 };
-
-    // Every sample buffer of a WAV import is sized through here: a refused allocation throws
-    // std::bad_alloc, which fails the file (the tests refuse them on purpose).
-    void checkSampleMemory (size_t numBytes)
-    {
-        const auto limit = sampleMemoryLimit.load();
-
-        if (limit >= 0 && (juce::int64) numBytes > limit)
-            throw std::bad_alloc();
-    }
-
-    // The frames a WAV file really holds: its header may announce any length, but every frame
-    // comes from the file, so the import's work and memory follow the file's size.
-    juce::int64 getStoredFrames (const juce::AudioFormatReader& reader, juce::int64 fileSize)
-    {
-        const auto frameBytes = juce::jmax ((juce::int64) 1, (juce::int64) reader.numChannels * reader.bitsPerSample / 8);
-        return juce::jlimit ((juce::int64) 0, reader.lengthInSamples, fileSize / frameBytes);
-    }
-
-    // Adds the time until it goes out of scope to one step's total, when the job is timed.
-    class StepTimer
-    {
-    public:
-        StepTimer (IRImportStepTimes* times, double IRImportStepTimes::* step)
-            : total (times != nullptr ? &(times->*step) : nullptr),
-              start (total != nullptr ? juce::Time::getHighResolutionTicks() : 0)
-        {
-        }
-
-        ~StepTimer()
-        {
-            if (total != nullptr)
-                *total += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
-        }
-
-    private:
-        double* total;
-        juce::int64 start;
-
-        JUCE_DECLARE_NON_COPYABLE (StepTimer)
-    };
-
-    /** Sample data as stored in a float WAV file, read without a WAV reader. */
-    struct RawWav
-    {
-        int channels = 0;
-        int frames = 0;
-        std::vector<float> samples;
-    };
-
-    // Reads the channel count and the float samples of a WAV file, padding to the minimum IR
-    // length. A data chunk that claims more than the file holds is read as far as it goes.
-    bool readRawWav (const juce::File& file, RawWav& wav)
-    {
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk() || ! in.setPosition (12))
-            return false;
-
-        const auto fileSize = in.getTotalLength();
-        int channels = -1;
-
-        for (;;)
-        {
-            char header[8];
-
-            if (in.read (header, 8) != 8)
-                return false;
-
-            const auto size = (juce::int64) juce::ByteOrder::littleEndianInt (header + 4);
-            const auto bodyStart = in.getPosition();
-            const auto next = bodyStart + size + (size & 1);
-
-            if (channels < 0 && std::memcmp (header, "fmt", 3) == 0)
-            {
-                char body[4] = {};
-
-                if (size < 4 || in.read (body, 4) != 4)
-                    return false;
-
-                channels = (int) juce::ByteOrder::littleEndianShort (body + 2);
-            }
-            else if (channels >= 0 && std::memcmp (header, "dat", 3) == 0)
-            {
-                if (channels != 1 && channels != 2)
-                    return false;
-
-                const auto dataBytes = juce::jmin (size, fileSize - bodyStart);
-                const auto storedFrames = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max() / 2,
-                                                            dataBytes / 4 / channels);
-                wav.channels = channels;
-                wav.frames = juce::jmax (storedFrames, irMinimumFrames);
-                checkSampleMemory ((size_t) wav.frames * (size_t) channels * sizeof (float));
-                wav.samples.assign ((size_t) wav.frames * (size_t) channels, 0.0f);
-
-                const auto toRead = (size_t) storedFrames * (size_t) channels;
-                const auto got = in.read (wav.samples.data(), (int) (toRead * sizeof (float)));
-
-                if (got < 0)
-                    return false;
-
-                for (size_t i = 0; i < toRead; ++i)
-                    wav.samples[i] = juce::ByteOrder::swapIfBigEndian (wav.samples[i]);
-
-                return true;
-            }
-
-            if (next > fileSize || ! in.setPosition (next))
-                return false;
-        }
-    }
-
-    // Converts a source that the pedal cannot take as it is into 48 kHz float samples, from at
-    // most the storedFrames that the file holds, laid out as a float WAV's data would be read:
-    // interleaved, padded to the minimum IR length.
-    bool convertTo48k (juce::AudioFormatReader& reader, juce::int64 storedFrames, RawWav& wav, IRImportStepTimes* times)
-    {
-        const auto channels = (int) juce::jmin (2u, reader.numChannels);
-        const auto limit = DiskModel::maxLengthSeconds ((int) reader.numChannels);
-        const auto frames = (int) juce::jmin (storedFrames, (juce::int64) (reader.sampleRate * limit));
-        const auto outFrames = juce::jmax (0, getResampledLength (frames, reader.sampleRate));
-
-        juce::AudioBuffer<float> resampled;
-
-        {
-            juce::AudioBuffer<float> source;
-
-            {
-                const StepTimer timer (times, &IRImportStepTimes::readSource);
-                checkSampleMemory ((size_t) channels * (size_t) juce::jmax (1, frames) * sizeof (float));
-                source.setSize (channels, juce::jmax (1, frames));
-                source.clear();
-
-                if (frames > 0 && ! reader.read (&source, 0, frames, 0, true, channels > 1))
-                    return false;
-            }
-
-            const StepTimer timer (times, &IRImportStepTimes::resample);
-            checkSampleMemory ((size_t) channels * (size_t) juce::jmax (1, outFrames) * sizeof (float));
-            resampled.setSize (channels, juce::jmax (1, outFrames));
-            resampled.clear();
-
-            for (int c = 0; c < channels; ++c)
-                if (outFrames > 0 && ! resampleChannelTo48k (source.getReadPointer (c), frames, reader.sampleRate,
-                                                             resampled.getWritePointer (c), outFrames))
-                    return false;
-        }
-
-        const StepTimer timer (times, &IRImportStepTimes::rawRead);
-        wav.channels = channels;
-        wav.frames = juce::jmax (outFrames, irMinimumFrames);
-        checkSampleMemory ((size_t) wav.frames * (size_t) channels * sizeof (float));
-        wav.samples.assign ((size_t) wav.frames * (size_t) channels, 0.0f);
-
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto* in = resampled.getReadPointer (c);
-
-            for (int i = 0; i < outFrames; ++i)
-                wav.samples[(size_t) i * (size_t) channels + (size_t) c] = in[i];
-        }
-
-        return true;
-    }
 
     // The files a pair replaces go once its new IR is whole on the pedal. Names are compared
     // ignoring case: on the pedal's volume "hall.hrir" is the file just written as "Hall.hrir".
@@ -321,62 +149,28 @@ namespace
         return installFile (job, pair, data.getData(), data.getSize());
     }
 
-    // A WAV file's samples: read as they are when the pedal can take them, converted to 48 kHz
-    // floats in memory otherwise.
-    bool readSourceWav (IRImportJob& job, RawWav& wav)
+    // A WAV file's samples, or the failure that names the file.
+    bool readSourceWav (IRImportJob& job, IRSourceSamples& wav)
     {
-        {
-            juce::WavAudioFormat format;
-            std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (job.currentSource.createInputStream().release(), true));
+        const auto result = readIRSource (job.currentSource, wav, job.stepTimes);
 
-            if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0)
-                 || reader->sampleRate > maxSourceSampleRate)
-            {
-                failFile (job, {});
-                return false;
-            }
-
-            const auto storedFrames = getStoredFrames (*reader, job.currentSource.getSize());
-            const auto seconds = (double) storedFrames / reader->sampleRate;
-            const auto usable = reader->sampleRate == 48000.0 && reader->usesFloatingPointData && reader->bitsPerSample == 32
-                                 && (reader->numChannels == 1 || reader->numChannels == 2)
-                                 && DiskModel::limitLength (seconds, (int) reader->numChannels) == seconds;
-
-            if (! usable)
-            {
-                // The converted samples go straight on to the encoder: the same floats a
-                // float WAV of them would give back, without writing one.
-                if (! convertTo48k (*reader, storedFrames, wav, job.stepTimes))
-                {
-                    failFile (job, {});
-                    return false;
-                }
-
-                return true;
-            }
-        }
-
-        bool readOk = false;
-
-        {
-            const StepTimer timer (job.stepTimes, &IRImportStepTimes::rawRead);
-            readOk = readRawWav (job.currentSource, wav);
-        }
-
-        if (! readOk)
+        if (result == IRSourceResult::unreadable)
         {
             std::printf ("can't open read file %s\n", job.currentSource.getFullPathName().toRawUTF8());
             failFile (job, fileImportFailed());
-            return false;
+        }
+        else if (result == IRSourceResult::refused)
+        {
+            failFile (job, {});
         }
 
-        return true;
+        return result == IRSourceResult::read;
     }
 
     // A WAV file: converted to the pedal's format, then installed.
     bool importWav (IRImportJob& job, int pair)
     {
-        RawWav wav;
+        IRSourceSamples wav;
 
         if (! readSourceWav (job, wav))
             return false;
@@ -446,7 +240,7 @@ void ImportDisk::importFiles (IRImportJob& job, const std::function<void (double
 
 void ImportDisk::setSampleMemoryLimitForTesting (juce::int64 bytes)
 {
-    sampleMemoryLimit = bytes;
+    setIRSourceMemoryLimitForTesting (bytes);
 }
 
 void ImportDisk::finishImport (IRImportJob& job, IRImportClient* page)

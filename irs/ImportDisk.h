@@ -1,21 +1,19 @@
 #pragma once
 
+#include "codec/IRSourceReader.h"
 #include "ui/StoreProgressWindow.h"
 
 #include <functional>
 #include <memory>
 
 /**
-    Where a WAV import's time goes, step by step, in seconds added up over the job's files.
-    Each step is timed inside the import itself, on the very calls and buffers it uses, so the
-    steps never add up to more than the whole. The benchmarks hand one to a job; the program
-    leaves it out.
+    Where a WAV import's time goes, step by step, in seconds added up over the job's files: the
+    reading of its source, then the steps below. Each step is timed inside the import itself, on
+    the very calls and buffers it uses, so the steps never add up to more than the whole. The
+    benchmarks hand one to a job; the program leaves it out.
 */
-struct IRImportStepTimes
+struct IRImportStepTimes : IRSourceReadTimes
 {
-    double readSource = 0;         ///< reading the source's samples
-    double resample = 0;           ///< resampling them to 48 kHz
-    double rawRead = 0;            ///< the float samples: read from a source used as it is, laid out from the converted ones
     double trimAndNormalise = 0;   ///< prepareIR
     double encode = 0;             ///< statistics, stages and the file image
     double install = 0;            ///< the synced, checked write onto the pedal

@@ -3,6 +3,7 @@
 #include "codec/HrirCodec.h"
 #include "codec/HrirHeader.h"
 #include "codec/IRCodecLock.h"
+#include "codec/IRSourceReader.h"
 #include "core/ConstVar.h"
 #include "core/DeviceRoot.h"
 #include "platform/FilePatterns.h"
@@ -164,7 +165,7 @@ double DiskModel::roundLength (double seconds)
 
 double DiskModel::maxLengthSeconds (int channels)
 {
-    return channels == 1 ? 20.0 : 10.0;
+    return getMaxIRSeconds (channels);
 }
 
 double DiskModel::limitLength (double seconds, int channels)

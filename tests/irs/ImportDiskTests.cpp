@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <vector>
 
 namespace
 {
@@ -42,28 +43,58 @@ namespace
         return file;
     }
 
-    // A WAV file written byte by byte, so that its header may claim what the file does not hold:
-    // a plain 44-byte header (format 1 PCM or 3 float) and then the given sample bytes.
-    juce::File writeWavBytes (const juce::File& file, int format, int channels, juce::uint32 rate, int bits,
-                              juce::uint32 claimedDataBytes, const juce::MemoryBlock& samples)
+    // One chunk of a WAV file written byte by byte: its id, the size it claims (which may not be
+    // what it holds), then its bytes.
+    struct WavChunk
+    {
+        const char* id;
+        juce::uint32 claimedBytes;
+        juce::MemoryBlock body;
+    };
+
+    WavChunk chunk (const char* id, const juce::MemoryBlock& body)   { return { id, (juce::uint32) body.getSize(), body }; }
+
+    // A plain 16-byte "fmt " chunk: format 1 PCM or 3 float, samples in whole bytes.
+    WavChunk fmtChunk (int format, int channels, juce::uint32 rate, int bits)
     {
         juce::MemoryOutputStream out;
-        const auto blockAlign = channels * bits / 8;
-        out.write ("RIFF", 4);
-        out.writeInt ((int) (36 + samples.getSize()));
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
+        const auto blockAlign = channels * ((bits + 7) / 8);
         out.writeShort ((short) format);
         out.writeShort ((short) channels);
         out.writeInt ((int) rate);
         out.writeInt ((int) (rate * (juce::uint32) blockAlign));
         out.writeShort ((short) blockAlign);
         out.writeShort ((short) bits);
-        out.write ("data", 4);
-        out.writeInt ((int) claimedDataBytes);
-        out << samples;
+        return chunk ("fmt ", out.getMemoryBlock());
+    }
+
+    // A WAV file of the given chunks, in this order.
+    juce::File writeWavChunks (const juce::File& file, const std::vector<WavChunk>& chunks)
+    {
+        juce::MemoryOutputStream body;
+        body.write ("WAVE", 4);
+
+        for (const auto& c : chunks)
+        {
+            body.write (c.id, 4);
+            body.writeInt ((int) c.claimedBytes);
+            body << c.body;
+        }
+
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt ((int) body.getDataSize());
+        out << body.getMemoryBlock();
         file.replaceWithData (out.getData(), out.getDataSize());
         return file;
+    }
+
+    // A WAV file whose header may claim what the file does not hold: a plain 44-byte header
+    // (format 1 PCM or 3 float) and then the given sample bytes.
+    juce::File writeWavBytes (const juce::File& file, int format, int channels, juce::uint32 rate, int bits,
+                              juce::uint32 claimedDataBytes, const juce::MemoryBlock& samples)
+    {
+        return writeWavChunks (file, { fmtChunk (format, channels, rate, bits), { "data", claimedDataBytes, samples } });
     }
 
     // Decaying noise as 16-bit samples, for hand-made WAV files.
@@ -333,6 +364,35 @@ TEST_F (ImportDiskTest, TheWorkOfAWavFollowsWhatTheFileHoldsNotItsHeader)
         }
     }
 
+}
+
+TEST_F (ImportDiskTest, AWavThatCannotBeDecodedIsRefusedBeforeItsSamplesAreRead)
+{
+    // Headers JUCE's reader opens, but with samples it cannot decode or with no frame to read.
+    struct Case { const char* name; std::vector<WavChunk> chunks; };
+    const Case cases[] = {
+        { "Pcm12",              { fmtChunk (1, 1, 48000, 12), chunk ("data", noise16 (2000)) } },
+        { "Pcm20",              { fmtChunk (1, 2, 44100, 20), chunk ("data", noise16 (3000)) } },
+        { "DataBeforeFmt",      { chunk ("data", noise16 (2000)), fmtChunk (1, 1, 44100, 16) } },
+        { "FloatDataBeforeFmt", { chunk ("data", noise16 (2000)), fmtChunk (3, 1, 48000, 32) } },
+        { "FmtAlone",           { fmtChunk (1, 2, 44100, 16) } },
+        { "EmptyData",          { fmtChunk (1, 1, 48000, 24), chunk ("data", {}) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        job = {};
+        add (writeWavChunks (sources.getFile().getChildFile (juce::String (c.name) + ".wav"), c.chunks));
+
+        ImportDisk::importFiles (job);
+        EXPECT_FALSE (job.ok) << c.name;
+        EXPECT_EQ (job.failedName, juce::String (c.name) + ".wav");
+        EXPECT_EQ (job.message, "Import failed, please try again!") << c.name;
+        EXPECT_FALSE (installed (c.name).exists()) << c.name;
+    }
+
+    EXPECT_EQ (volume->getIRFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (disk().irList.size(), 0);
 }
 
 TEST_F (ImportDiskTest, MemoryTheMachineRefusesFailsTheFileByName)

@@ -264,6 +264,11 @@ TEST_F (IRFileChangesTest, TwoNamesThatStoreAsNothingKeepTheirOwnPresets)
     EXPECT_TRUE (usesIR (0, hunyin));
     EXPECT_TRUE (usesIR (1, omega));
 
+    // A new IR imported beside them leaves them so.
+    ASSERT_TRUE (runImport (planNew ({ userWav ("Next.wav") })).ok);
+    EXPECT_TRUE (usesIR (0, hunyin));
+    EXPECT_TRUE (usesIR (1, omega));
+
     // One of them goes from the volume behind the program's back: the next relink unlinks its
     // preset and only that one; the other's name reads back the same, its identity tells.
     ASSERT_TRUE (hunyin.deleteFile());

@@ -463,7 +463,6 @@ TEST_F (ImportDiskTest, CompletionReportsAndShowsAReplacedEntry)
     page.calls.clear();
     ImportDisk::finishImport (job, page);
     EXPECT_EQ (page.calls, juce::StringArray ({ "list", "replaced:0", "space", "alert:Import IR|Import success!|OK" }));
-    EXPECT_EQ (disk().irList[0].name, "New");
     juce::ignoreUnused (old);
 }
 

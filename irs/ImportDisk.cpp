@@ -41,11 +41,10 @@ ImportDisk::ImportDisk (const juce::StringArray& sourcePaths, const juce::String
     : StoreProgressWindow (std::move (look)),
       irPage (&page)
 {
-    sources = sourcePaths;
-    destinations = destinationPaths;
-    replaceIndex = replace;
-    ok = false;
-    IRImportJob::message = importFailed();
+    job.sources = sourcePaths;
+    job.destinations = destinationPaths;
+    job.replaceIndex = replace;
+    job.message = importFailed();
 }
 
 ImportDisk::~ImportDisk()
@@ -64,6 +63,60 @@ namespace
 
         if (newMessage.isNotEmpty())
             job.message = newMessage;
+    }
+
+    // What an import keeps besides the file, the same for a new IR and for one that replaces
+    // a row, on the worker as soon as the IR is whole on the pedal: its list entry (in the
+    // row's place while the row is listed, else added) with its duplicates gone, then its
+    // presets relinked. The IR is on the pedal, but presets that name it are not linked until
+    // the bank is saved: a failed save is this file's write failure.
+    bool listAndRelink (IRImportJob& job)
+    {
+        const auto& file = job.currentDestination;
+
+        {
+            const StepTimer timer (job.stepTimes, &IRImportStepTimes::listEntry);
+            IRInfo entry;
+
+            if (! DiskModel::makeEntryFromHeader (file, entry))
+            {
+                failFile (job, copyFailed());
+                return false;
+            }
+
+            auto* disk = DiskModel::getInstance();
+            int row = -1;
+
+            {
+                // One hold of the (recursive) list lock: the row is found and rewritten together.
+                // The list may have been rebuilt since the import was planned: the row is the
+                // entry that still names the replaced file.
+                const juce::ScopedLock sl (disk->irListLock);
+
+                if (job.replaceIndex != -1)
+                    row = job.replacedRowPath.isNotEmpty() ? disk->findIRByPath (job.replacedRowPath) : job.replaceIndex;
+
+                job.rowRewritten = disk->setIR (row, entry);
+
+                if (! job.rowRewritten)
+                {
+                    disk->appendIR (entry);
+                    row = disk->getNumIRs() - 1;
+                }
+            }
+
+            disk->removeDuplicateIRs (entry.id, row, entry.path);
+        }
+
+        const StepTimer timer (job.stepTimes, &IRImportStepTimes::relink);
+
+        if (! PresetModel::getInstance()->relinkPresetsToIR (file))
+        {
+            failFile (job, copyFailed());
+            return false;
+        }
+
+        return true;
     }
 
     // Every IR reaches the pedal through one synced, checked replacement: a short or failed
@@ -86,26 +139,7 @@ namespace
 
         job.ok = true;
         removeReplacedFiles (job, pair);
-
-        if (job.replaceIndex == -1 && juce::FileInputStream (job.currentDestination).openedOk())
-        {
-            {
-                const StepTimer timer (job.stepTimes, &IRImportStepTimes::listEntry);
-                DiskModel::getInstance()->addIR (job.currentDestination);
-            }
-
-            // The IR is on the pedal, but presets that name it are not linked until the bank
-            // is saved: a failed save is this file's write failure.
-            const StepTimer timer (job.stepTimes, &IRImportStepTimes::relink);
-
-            if (! PresetModel::getInstance()->relinkPresetsToIR (job.currentDestination))
-            {
-                failFile (job, copyFailed());
-                return false;
-            }
-        }
-
-        return true;
+        return listAndRelink (job);
     }
 
     // A ready ".hrir" file: its preview is made, then it is installed unchanged.
@@ -243,68 +277,31 @@ void ImportDisk::setSampleMemoryLimitForTesting (juce::int64 bytes)
     setIRSourceMemoryLimitForTesting (bytes);
 }
 
-void ImportDisk::finishImport (IRImportJob& job, IRImportClient* page)
+void ImportDisk::finishImport (const IRImportJob& job, IRImportClient& page)
 {
-    auto* disk = DiskModel::getInstance();
+    page.refreshIRList();
 
-    // The list may have been rebuilt while the import ran: the row is the entry that still
-    // names the replaced file.
-    auto row = job.replaceIndex;
+    if (job.rowRewritten)
+        if (const auto row = DiskModel::getInstance()->findIRByPath (job.currentDestination.getFullPathName()); row != -1)
+            page.showReplacedIR (row);
 
-    if (row != -1 && job.replacedRowPath.isNotEmpty())
-        row = disk->findIRByPath (job.replacedRowPath);
-
-    int replacedRow = -1;
-
-    if (job.replaceIndex != -1 && job.ok && juce::isPositiveAndBelow (row, disk->getNumIRs()))
-    {
-        const auto file = job.currentDestination;
-        IRInfo entry;
-
-        if (! DiskModel::makeEntryFromHeader (file, entry))
-        {
-            entry.path = file.getFullPathName();
-            entry.name = file.getFileNameWithoutExtension();
-        }
-
-        disk->setIR (row, entry);
-        disk->removeDuplicateIRs (entry.id, row, file.getFullPathName());
-
-        // The presets on the pedal keep the old name unless the bank is saved: that is the
-        // file's write failure, not a success.
-        if (! PresetModel::getInstance()->relinkPresetsToIR (file))
-        {
-            job.ok = false;
-            job.failedName = job.currentSource.getFileName();
-            job.message = copyFailed();
-        }
-
-        replacedRow = disk->findIRByPath (file.getFullPathName());
-    }
-
-    if (page == nullptr)
-        return;
-
-    page->refreshIRList();
-
-    if (replacedRow != -1)
-        page->showReplacedIR (replacedRow);
-
-    page->refreshVolumeSpace();
-    page->showImportResult (TRANS ("Import IR"),
-                           job.ok ? TRANS ("Import success!") : job.failedName + "\n" + job.message,
-                           TRANS ("OK"));
+    page.refreshVolumeSpace();
+    page.showImportResult (TRANS ("Import IR"),
+                          job.ok ? TRANS ("Import success!") : job.failedName + "\n" + job.message,
+                          TRANS ("OK"));
 }
 
 //==============================================================================
 void ImportDisk::run()
 {
-    importFiles (*this, [this] (double value) { setProgress (value); });
+    importFiles (job, [this] (double value) { setProgress (value); });
     endStoreWork();
 }
 
 void ImportDisk::threadComplete (bool)
 {
-    finishImport (*this, irPage.get());
+    if (auto* page = irPage.get())
+        finishImport (job, *page);
+
     delete this;
 }

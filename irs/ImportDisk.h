@@ -17,7 +17,7 @@ struct IRImportStepTimes : IRSourceReadTimes
     double trimAndNormalise = 0;   ///< prepareIR
     double encode = 0;             ///< statistics, stages and the file image
     double install = 0;            ///< the synced, checked write onto the pedal
-    double listEntry = 0;          ///< the new IR's list entry, from its header
+    double listEntry = 0;          ///< the IR's list entry, from its header
     double relink = 0;             ///< relinking the presets and saving the bank
 };
 
@@ -43,8 +43,11 @@ struct IRImportJob
     juce::Array<juce::StringArray> replacedFiles;
 
     /** For an import into a row: the path the row's IR had when the import was planned. The
-        completion finds the row's entry by it, as the list may have been rebuilt meanwhile. */
+        worker finds the row's entry by it, as the list may have been rebuilt meanwhile. */
     juce::String replacedRowPath;
+
+    /** For an import into a row: set once the row's entry names the new IR. */
+    bool rowRewritten = false;
 
     /** When set, each step of a WAV import adds its time here (benchmarks). */
     IRImportStepTimes* stepTimes = nullptr;
@@ -76,14 +79,13 @@ private:
 
 //==============================================================================
 /**
-    The IR import's progress window: its worker imports the chosen files in order and stops at
-    the first that fails; its completion updates a replaced IR's entry, refreshes the IR page
-    and reports "Import success!" or the failure. It deletes itself at the end of its completion.
-    It reaches the IR page through a weak reference taken when it is made: a page gone by the
-    completion is left alone, while the replaced entry and the presets are updated all the same.
+    The IR import's progress window: its worker imports the chosen files in order, listing each
+    IR and relinking its presets as soon as it is on the pedal, and stops at the first that
+    fails; its completion refreshes the IR page and reports "Import success!" or the failure.
+    It deletes itself at the end of its completion. It reaches the IR page through a weak
+    reference taken when it is made: a page gone by the completion is left alone.
 */
-class ImportDisk : public StoreProgressWindow,
-                   public IRImportJob
+class ImportDisk : public StoreProgressWindow
 {
 public:
     /** Made by the IR page after its own checks; lookAndFeel, when given, is owned by the window
@@ -93,16 +95,15 @@ public:
     ~ImportDisk() override;
 
     //==============================================================================
-    /** The worker's file operation, a plain function over the job. setProgress receives -1 at
-        the start and i / n before file i of n. */
+    /** The worker's file operation, a plain function over the job: each IR, once whole on the
+        pedal, gets its list entry (the replaced row's, or a new one) and its presets relinked
+        before the next file starts. setProgress receives -1 at the start and i / n before file
+        i of n. */
     static void importFiles (IRImportJob& job, const std::function<void (double)>& setProgress = {});
 
-    /** The completion's work on the message thread: for a replacing import fills the replaced
-        entry from the new file and relinks the presets, then refreshes the IR page and reports. */
-    static void finishImport (IRImportJob& job, IRImportClient& irPage)   { finishImport (job, &irPage); }
-
-    /** The same, for a page that may have gone (null): the store is updated all the same. */
-    static void finishImport (IRImportJob& job, IRImportClient* irPage);
+    /** The completion's work on the message thread: refreshes the IR page, showing a replaced
+        row's new IR, and reports. */
+    static void finishImport (const IRImportJob& job, IRImportClient& irPage);
 
     /** Simulates a machine that refuses memory: from now on a WAV import's sample buffer larger
         than this many bytes is refused as an allocation would be. A negative value removes the
@@ -112,6 +113,8 @@ public:
     //==============================================================================
     void run() override;
     void threadComplete (bool userPressedCancel) override;
+
+    IRImportJob job;
 
 private:
     juce::WeakReference<IRImportClient> irPage;

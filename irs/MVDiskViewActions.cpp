@@ -255,8 +255,8 @@ void MVDiskView::startImport (const IRImportPlanResult& result, const juce::Stri
         return showConnectionError();
 
     auto* import = new ImportDisk (result.plan.sources, result.plan.destinations, *this, row, StoreProgressWindow::makeLook (TRANS ("Importing...")));
-    import->replacedFiles = result.plan.replaced;
-    import->replacedRowPath = rowPath;
+    import->job.replacedFiles = result.plan.replaced;
+    import->job.replacedRowPath = rowPath;
     import->launchThread (juce::Thread::Priority::normal);
 }
 

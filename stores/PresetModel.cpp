@@ -6,6 +6,7 @@
 #include "stores/DeviceFiles.h"
 #include "stores/DiskModel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -57,19 +58,39 @@ namespace
         return true;
     }
 
-    // The names of every IR file on the volume, whatever the IR list shows at the moment (a
-    // search narrows the list), as a record stores them: one byte per character, read back as
-    // printable ASCII. A record is compared with what it can hold, so "Café" still names Café.hrir.
-    std::set<juce::String> namesOfIRsOnVolume()
+    // The IRs on the volume, whatever the IR list shows at the moment (a search narrows the
+    // list), as a record can tell them apart. Mostly by name as a record stores it: one byte
+    // per character, read back as printable ASCII, so "Café" still names Café.hrir. A name
+    // none of whose characters leaves a printable byte ("Ωμέγα") stores as nothing, and
+    // nothing cannot tell such IRs apart: a record naming one of them is told by its identity.
+    class IRsOnVolume
     {
-        std::set<juce::String> names;
+    public:
+        IRsOnVolume()
+        {
+            for (const auto& file : DiskModel::listIRFiles())
+            {
+                if (const auto stored = PresetRecord::asStored (file.getFileNameWithoutExtension()); stored.isNotEmpty())
+                    storedNames.insert (stored);
+                else if (PresetModel::IRIdentity identity; PresetModel::readIRIdentity (file, identity))
+                    unnamedIdentities.push_back (identity);
+            }
+        }
 
-        for (const auto& file : DiskModel::listIRFiles())
-            if (const auto stored = PresetRecord::asStored (file.getFileNameWithoutExtension()); stored.isNotEmpty())
-                names.insert (stored);
+        /** True when the record's IR is one of them. */
+        bool holdsIROf (const PresetRecord& record) const
+        {
+            if (const auto name = record.getIRNameText(); name.isNotEmpty())
+                return storedNames.count (name) != 0;
 
-        return names;
-    }
+            return std::any_of (unnamedIdentities.begin(), unnamedIdentities.end(),
+                                [&] (const auto& identity) { return record.hasIdentity (identity.data()); });
+        }
+
+    private:
+        std::set<juce::String> storedNames;
+        std::vector<PresetModel::IRIdentity> unnamedIdentities;
+    };
 }
 
 //==============================================================================
@@ -309,16 +330,16 @@ bool PresetModel::relinkPresetsToIR (const juce::File& irFile)
                 record.setIRName (irName);
     }
 
-    // Names are checked against every IR file on the volume: the IR list may be narrowed by a
+    // Records are checked against every IR file on the volume: the IR list may be narrowed by a
     // search, and checking against it would unlink presets for good. When the folder cannot be
     // read at all nothing is known, and nothing is unlinked.
     if (DiskModel::getIRFolder().isDirectory())
     {
-        const auto names = namesOfIRsOnVolume();
+        const IRsOnVolume onVolume;
         const juce::ScopedLock sl (recordLock);
 
         for (auto& record : records)
-            if (names.count (record.getIRNameText()) == 0)
+            if (! onVolume.holdsIROf (record))
                 record.markIRMissing();
     }
 

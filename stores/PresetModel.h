@@ -97,7 +97,9 @@ public:
     bool savePresetOrder();
 
     /** After an IR file was added, replaced or renamed on the volume: presets with its identity
-        take its name, and presets whose IR name is on no IR of the volume become "IR missing".
+        take its name, and presets whose IR name is on no IR of the volume become "IR missing"
+        (an IR name that a record stores as nothing, such as "Ωμέγα", is looked for by the
+        record's identity among the IRs whose names store so).
         Saves the bank when a record changed and a bank has been read. True when nothing on the
         pedal is left behind: the bank was saved, nothing needed saving, or no bank has been
         read yet (the records are not the pedal's). False, changing nothing, when the file

@@ -5,6 +5,8 @@
 #include "irs/IRRenaming.h"
 #include "support/RecordingIRPage.h"
 
+#include <cstring>
+
 /** Five IRs A to E on the volume, listed in that order, each used by the preset of its slot. */
 class IRFileChangesTest : public IRActionsTest
 {
@@ -27,6 +29,14 @@ protected:
     }
 
     juce::String presetIR (int slot) const   { return presets().records[slot].getIRNameText(); }
+
+    /** Whether the preset of one of the first five slots holds exactly what it held at the
+        start, but linked to this IR file: its name as a record stores it and its identity. */
+    bool usesIR (int slot, const juce::File& irFile) const
+    {
+        const auto expected = PedalVolume::makeRecord ("Uses" + juce::String::charToString ((juce::juce_wchar) ('A' + slot)), irFile);
+        return std::memcmp (&presets().records[slot], &expected, sizeof (expected)) == 0;
+    }
 
     uint32_t selectorWord() const
     {
@@ -202,21 +212,82 @@ TEST_F (IRFileChangesTest, RenameChecksEveryIROnTheVolumeIgnoringCase)
 TEST_F (IRFileChangesTest, RenameMovesTheFileAndThePresetsFollow)
 {
     const auto aBytes = bytesOf (irs[0]);
+    const auto hunyin = juce::String::fromUTF8 ("\xe6\xb7\xb7\xe5\x93\x8d");
+    const auto omega = juce::String::fromUTF8 ("\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1");
+    const auto umlaut = juce::String::fromUTF8 ("\xc3\xbc\xc3\xa9");
 
-    EXPECT_EQ (IRRenaming::renameIR (irs[0], "Cave"), IRRenameResult::renamed);
-    EXPECT_EQ (volumeNames(), juce::StringArray ({ "B.hrir", "C.hrir", "Cave.hrir", "D.hrir", "E.hrir" }));
-    EXPECT_EQ (bytesOf (onVolume ("Cave.hrir")), aBytes);
-    EXPECT_EQ (disk().irList[0].name, "Cave");
-    EXPECT_EQ (disk().irList[0].path, onVolume ("Cave.hrir").getFullPathName());
-    EXPECT_EQ (presetIR (0), "Cave");
-    EXPECT_EQ (presetIR (1), "B");
+    // A renamed again and again. Its presets follow it whatever letters the name holds, also
+    // those of which a preset stores nothing, and stay so after a reload and a later relink.
+    struct Case { const char* name; juce::String newName; juce::StringArray expectedNames; };
+    const Case cases[] = {
+        { "plain",          "Cave", { "B.hrir", "C.hrir", "Cave.hrir", "D.hrir", "E.hrir" } },
+        // Its own name in other letter case: the same file, renamed in place.
+        { "own name, case", "cave", { "B.hrir", "C.hrir", "cave.hrir", "D.hrir", "E.hrir" } },
+        { "chinese",        hunyin, { "B.hrir", "C.hrir", "D.hrir", "E.hrir", hunyin + ".hrir" } },
+        { "greek",          omega,  { "B.hrir", "C.hrir", "D.hrir", "E.hrir", omega + ".hrir" } },
+        { "umlaut",         umlaut, { "B.hrir", "C.hrir", "D.hrir", "E.hrir", umlaut + ".hrir" } },
+    };
 
-    // Its own name in other letter case: the same file, renamed in place.
-    EXPECT_EQ (IRRenaming::renameIR (onVolume ("Cave.hrir"), "cave"), IRRenameResult::renamed);
-    EXPECT_EQ (volumeNames(), juce::StringArray ({ "B.hrir", "C.hrir", "cave.hrir", "D.hrir", "E.hrir" }));
-    EXPECT_EQ (bytesOf (onVolume ("cave.hrir")), aBytes);
-    EXPECT_EQ (disk().irList[0].name, "cave");
-    EXPECT_EQ (presetIR (0), "cave");
+    auto a = irs[0];
+
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (IRRenaming::renameIR (a, c.newName), IRRenameResult::renamed) << c.name;
+        a = onVolume (c.newName + ".hrir");
+        EXPECT_EQ (volumeNames(), c.expectedNames) << c.name;
+        EXPECT_EQ (bytesOf (a), aBytes) << c.name;
+        IRInfo entry;
+        ASSERT_TRUE (disk().getIR (disk().findIRByPath (a.getFullPathName()), entry)) << c.name;
+        EXPECT_EQ (entry.name, c.newName) << c.name;
+        EXPECT_TRUE (usesIR (0, a)) << c.name;
+        EXPECT_TRUE (usesIR (1, irs[1])) << c.name;
+
+        listVolumeIRs();
+        ASSERT_TRUE (presets().loadPresetFiles()) << c.name;
+        EXPECT_TRUE (usesIR (0, a)) << c.name;
+
+        ASSERT_TRUE (presets().relinkPresetsToIR (irs[1])) << c.name;
+        EXPECT_TRUE (usesIR (0, a)) << c.name;
+    }
+}
+
+TEST_F (IRFileChangesTest, TwoNamesThatStoreAsNothingKeepTheirOwnPresets)
+{
+    const auto hunyin = onVolume (juce::String::fromUTF8 ("\xe6\xb7\xb7\xe5\x93\x8d.hrir"));
+    const auto omega = onVolume (juce::String::fromUTF8 ("\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1.hrir"));
+
+    // Both names store as nothing: each record keeps its own IR's name bytes and identity.
+    ASSERT_EQ (IRRenaming::renameIR (irs[0], hunyin.getFileNameWithoutExtension()), IRRenameResult::renamed);
+    ASSERT_EQ (IRRenaming::renameIR (irs[1], omega.getFileNameWithoutExtension()), IRRenameResult::renamed);
+    EXPECT_EQ (presetIR (0), "");
+    EXPECT_EQ (presetIR (1), "");
+    EXPECT_TRUE (usesIR (0, hunyin));
+    EXPECT_TRUE (usesIR (1, omega));
+
+    // A new IR imported beside them leaves them so.
+    ASSERT_TRUE (runImport (planNew ({ userWav ("Next.wav") })).ok);
+    EXPECT_TRUE (usesIR (0, hunyin));
+    EXPECT_TRUE (usesIR (1, omega));
+
+    // One of them goes from the volume behind the program's back: the next relink unlinks its
+    // preset and only that one; the other's name reads back the same, its identity tells.
+    ASSERT_TRUE (hunyin.deleteFile());
+    ASSERT_TRUE (presets().relinkPresetsToIR (irs[2]));
+    EXPECT_EQ (presetIR (0), PresetRecord::missingIRName);
+    EXPECT_EQ (presets().records[0].getIRId(), 0);
+    EXPECT_TRUE (usesIR (1, omega));
+
+    listVolumeIRs();
+    ASSERT_TRUE (presets().loadPresetFiles());
+    EXPECT_EQ (presetIR (0), PresetRecord::missingIRName);
+    EXPECT_TRUE (usesIR (1, omega));
+
+    // Deleting the other one through the program unlinks its preset in turn.
+    auto job = deleteJob ({ disk().findIRByPath (omega.getFullPathName()) });
+    DeleteIRDisk::deleteFiles (job);
+    ASSERT_TRUE (job.succeeded);
+    EXPECT_EQ (presetIR (1), PresetRecord::missingIRName);
+    EXPECT_TRUE (usesIR (2, irs[2]));
 }
 
 TEST_F (IRFileChangesTest, ARenameNeverMovesOntoSomethingThere)

@@ -280,6 +280,9 @@ TEST_F (IRImportPlanTest, AnIRChosenFromTheVolumeItselfIsReplacedByItself)
 TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
 {
     const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9");
+    const auto hunyin = juce::String::fromUTF8 ("\xe6\xb7\xb7\xe5\x93\x8d");
+    const auto omega = juce::String::fromUTF8 ("\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1");
+    const auto umlaut = juce::String::fromUTF8 ("\xc3\xbc\xc3\xa9");
 
     struct Case { const char* name; bool wav; bool sameIdAsRow; juce::String chosenName; juce::StringArray expectedNames;
                   juce::String rowName; };
@@ -292,6 +295,10 @@ TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
         { "own IR",    false, true,  "Hall", { "Hall.hrir", "Plate.hrir" },     "Hall" },
         // The row's own IR under a name a preset stores only in part: its presets stay linked.
         { "accented",  false, true,  cafe,   { cafe + ".hrir", "Plate.hrir" },  cafe },
+        // ... or under names of which a preset stores nothing at all.
+        { "chinese",   false, true,  hunyin, { "Plate.hrir", hunyin + ".hrir" }, hunyin },
+        { "greek",     false, true,  omega,  { "Plate.hrir", omega + ".hrir" },  omega },
+        { "umlaut",    false, true,  umlaut, { "Plate.hrir", umlaut + ".hrir" }, umlaut },
     };
 
     for (const auto& c : cases)
@@ -329,19 +336,24 @@ TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
         }
 
         // The presets of the row's IR follow it when it is the same IR, and read back after a
-        // load exactly as the import left them; a WAV makes a new IR and leaves them without one.
-        // (Another IR that takes the row's name keeps them on that name until the next load
-        // finds them by id: the relink goes by name.)
+        // load, and after a later relink for another IR, exactly as the import left them; a WAV
+        // makes a new IR and leaves them without one. (Another IR that takes the row's name
+        // keeps them on that name until the next load finds them by id: the relink goes by name.)
         if (c.sameIdAsRow || c.wav)
         {
             const auto linked = presets().records[4];
+            EXPECT_EQ (linked.getIRId(), c.sameIdAsRow ? PedalVolume::readId (chosen) : 0) << c.name;
+
             listVolumeIRs();
             ASSERT_TRUE (presets().loadPresetFiles());
-            const auto& reloaded = presets().records[4];
+            const auto reloaded = presets().records[4];
             EXPECT_EQ (reloaded.getIRNameText(), c.sameIdAsRow ? PresetRecord::asStored (c.rowName)
                                                                 : juce::String (PresetRecord::missingIRName)) << c.name;
             EXPECT_EQ (reloaded.getIRId(), c.sameIdAsRow ? PedalVolume::readId (onVolume (c.chosenName + ".hrir")) : 0) << c.name;
-            EXPECT_EQ (std::memcmp (linked.irName, reloaded.irName, sizeof (linked.irName)), 0) << c.name;
+            EXPECT_EQ (std::memcmp (&linked, &reloaded, sizeof (linked)), 0) << c.name;
+
+            ASSERT_TRUE (presets().relinkPresetsToIR (onVolume ("Plate.hrir"))) << c.name;
+            EXPECT_EQ (std::memcmp (&presets().records[4], &reloaded, sizeof (reloaded)), 0) << c.name;
         }
     }
 }

@@ -492,7 +492,7 @@ TEST_F (ImportDiskTest, ReadyHrirFilesAreCopiedUnchangedAndPresetsRelinked)
     EXPECT_EQ (presets().records[3].getIRNameText(), "Spring");
 }
 
-TEST_F (ImportDiskTest, CompletionReportsAndUpdatesAReplacedEntry)
+TEST_F (ImportDiskTest, CompletionReportsAndShowsAReplacedEntry)
 {
     RecordingIRPage page;
     job.ok = true;
@@ -506,7 +506,8 @@ TEST_F (ImportDiskTest, CompletionReportsAndUpdatesAReplacedEntry)
     ImportDisk::finishImport (job, page);
     EXPECT_EQ (page.calls[2], "alert:Import IR|Two.wav\nFile import failed.|OK");
 
-    // Replacing row 0: the entry takes the new file's name and id; the worker itself left the list alone.
+    // Replacing row 0: the worker gives the entry the new file's name and id, as it lists a new
+    // IR; the completion shows the row's new IR.
     const auto old = volume->addIR ("Old", 1, 0.5, 1);
     listVolumeIRs();
     job = {};
@@ -515,12 +516,13 @@ TEST_F (ImportDiskTest, CompletionReportsAndUpdatesAReplacedEntry)
     ImportDisk::importFiles (job);
     ASSERT_TRUE (job.ok);
     ASSERT_EQ (disk().irList.size(), 1);
-    EXPECT_EQ (disk().irList[0].name, "Old");
-
-    ImportDisk::finishImport (job, page);
     EXPECT_EQ (disk().irList[0].name, "New");
     EXPECT_EQ (disk().irList[0].id, PedalVolume::readId (installed ("New")));
     EXPECT_EQ (disk().irList[0].channels, 2);
+
+    page.calls.clear();
+    ImportDisk::finishImport (job, page);
+    EXPECT_EQ (page.calls, juce::StringArray ({ "list", "replaced:0", "space", "alert:Import IR|Import success!|OK" }));
     juce::ignoreUnused (old);
 }
 
@@ -622,19 +624,22 @@ TEST_F (ImportDiskTest, AReplacingImportWhoseBankCannotBeSavedReportsTheFailure)
     presets().records[8] = PedalVolume::makeRecord ("UsesOld", old);
 
     job.replaceIndex = 0;
-    add (writeWav (sources.getFile().getChildFile ("New.wav"), 48000, 2, 1.0, 32));
-    ImportDisk::importFiles (job);
-    ASSERT_TRUE (job.ok);
+    const auto ready = sources.getFile().getChildFile ("New.hrir");
+    const auto image = PedalVolume::makeIRImage (2, 0.5, 5);
+    ready.replaceWithData (image.getData(), image.getSize());
+    add (ready);
 
-    // The replaced entry's presets are relinked by the completion: the pedal refuses the bank.
-    DeviceFiles::setWriteLimitForTesting (0);
-    RecordingIRPage page;
-    ImportDisk::finishImport (job, page);
+    // The new IR reaches the pedal whole and takes the row; relinking the replaced entry's
+    // presets, the pedal refuses the bank.
+    DeviceFiles::setWriteLimitForTesting ((juce::int64) image.getSize());
+    ImportDisk::importFiles (job);
     DeviceFiles::setWriteLimitForTesting (-1);
 
     EXPECT_FALSE (job.ok);
+    RecordingIRPage page;
+    ImportDisk::finishImport (job, page);
     EXPECT_EQ (page.calls, juce::StringArray ({ "list", "replaced:0", "space",
-                                                "alert:Import IR|New.wav\nFile import failed. Please check the stability of the USB "
+                                                "alert:Import IR|New.hrir\nFile import failed. Please check the stability of the USB "
                                                 "connection and ensure sufficient device storage.|OK" }));
 }
 

@@ -116,7 +116,12 @@ TEST (DeviceFilesWrites, SyncEachFileOnceAfterItsData)
 
         EXPECT_TRUE (written) << c.name;
         EXPECT_EQ (contentOf (target), newBytes) << c.name;
-        EXPECT_EQ (syncs.getFileSizesAtSync(), juce::Array<juce::int64> { (juce::int64) newBytes.getSize() }) << c.name;
+        juce::StringArray sizesAtSync;
+
+        for (auto size : syncs.getFileSizesAtSync())
+            sizesAtSync.add (juce::String (size));
+
+        EXPECT_EQ (sizesAtSync.joinIntoString (", "), juce::String (newBytes.getSize())) << c.name << ": the file's size at each sync";
         EXPECT_EQ (syncs.getFolderSyncs(), c.folderSyncs) << c.name;
     }
 }

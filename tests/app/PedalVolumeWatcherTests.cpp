@@ -1,25 +1,8 @@
 #include "stores/StoresFixture.h"
 
-#include "app/PedalVolumeWatcher.h"
 #include "core/DeviceRoot.h"
-#include "irs/LoadDisk.h"
 #include "stores/StoreWorkGate.h"
-
-namespace
-{
-    struct RecordingMainComponent : public PedalVolumeWatcher::Target
-    {
-        void pedalVolumeAppeared() override     { calls.add ("appeared"); }
-        void pedalVolumeDisappeared() override  { calls.add ("disappeared"); }
-        juce::StringArray calls;
-    };
-
-    // The IR page as far as the watcher looks at it: the load running on it.
-    struct IRPageOfALoad : public LoadDiskClient
-    {
-        void updateIRListContent() override {}
-    };
-}
+#include "support/PedalVolumeWatcherStandIns.h"
 
 class PedalVolumeWatcherTest : public StoresTest
 {
@@ -30,8 +13,8 @@ protected:
         setDeviceVolume ({}, {}, DeviceVolumeSource::none);
     }
 
-    RecordingMainComponent mainComponent;
-    IRPageOfALoad irPage;
+    VolumeEvents mainComponent;
+    IdleIRPage irPage;
     PedalVolumeWatcher watcher { mainComponent, &irPage };
     platform::DiskEventSession session { watcher };
 };

@@ -148,7 +148,7 @@ static void BM_ImportTwoHundredPresets (benchmark::State& state)
         {
             const FileSyncRecorder syncs;
             PresetTransfer::importPresets (job);
-            wholeSyncs += syncs.getFileSizesAtSync().size() + syncs.getFolderSyncs();
+            wholeSyncs += syncs.getSyncs();
         }
         whole += secondsSince (start);
 
@@ -176,7 +176,7 @@ static void BM_ImportTwoHundredPresets (benchmark::State& state)
         DeviceFiles::syncFolder (bare.getIRFolder());
         bareOk = bareOk && PresetModel::getInstance()->savePresets();
         unavoidable += secondsSince (start);
-        unavoidableSyncs += bareSyncs.getFileSizesAtSync().size() + bareSyncs.getFolderSyncs();
+        unavoidableSyncs += bareSyncs.getSyncs();
 
         if (! bareOk)
             state.SkipWithError ("the baseline failed");

@@ -116,6 +116,7 @@ TEST (DeviceFilesWrites, SyncEachFileOnceAfterItsData)
 
         EXPECT_TRUE (written) << c.name;
         EXPECT_EQ (contentOf (target), newBytes) << c.name;
+
         juce::StringArray sizesAtSync;
 
         for (auto size : syncs.getFileSizesAtSync())

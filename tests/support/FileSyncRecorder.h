@@ -20,6 +20,9 @@ public:
     /** How many syncs were of a folder. */
     int getFolderSyncs() const noexcept                                    { return folderSyncs; }
 
+    /** Every sync, of files and folders. */
+    int getSyncs() const noexcept                                          { return fileSizes.size() + folderSyncs; }
+
     /** Records a sync of the open file or folder; the test program's sync functions call it. */
     void record (int fd);
 

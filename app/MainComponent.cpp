@@ -17,6 +17,7 @@
 #include "maintenance/VersionsManager.h"
 #include "maintenance/WebProgressWindow.h"
 #include "stores/DiskModel.h"
+#include "ui/SettingsChoice.h"
 #include "ui/StoreProgressWindow.h"
 
 MainComponent::MainComponent (DiskSessionMaker makeDiskSession)
@@ -325,7 +326,7 @@ void MainComponent::loadedHandler()
 
                 const auto properties = createAppProperties();
                 properties->getUserSettings()->setValue (SETTINGS_KEY_DISK_TIPS, 1);
-                properties->saveChoice();
+                saveSettingsChoice (*properties);
             },
             true);
     }

@@ -9,6 +9,7 @@
 #include "stores/DeviceFiles.h"
 #include "stores/DiskModel.h"
 #include "stores/PresetModel.h"
+#include "support/FileSyncRecorder.h"
 #include "support/PedalVolume.h"
 #include "support/StoresReset.h"
 
@@ -131,6 +132,7 @@ static void BM_ImportTwoHundredPresets (benchmark::State& state)
 {
     TransferSetting setting;
     double whole = 0, unavoidable = 0;
+    int wholeSyncs = 0, unavoidableSyncs = 0;
 
     for (auto _ : state)
     {
@@ -143,7 +145,11 @@ static void BM_ImportTwoHundredPresets (benchmark::State& state)
         job.files = setting.exportedFiles;
 
         auto start = Clock::now();
-        PresetTransfer::importPresets (job);
+        {
+            const FileSyncRecorder syncs;
+            PresetTransfer::importPresets (job);
+            wholeSyncs += syncs.getSyncs();
+        }
         whole += secondsSince (start);
 
         if (job.imported != 200)
@@ -156,6 +162,7 @@ static void BM_ImportTwoHundredPresets (benchmark::State& state)
         useEmptyPedal (bare);
 
         start = Clock::now();
+        const FileSyncRecorder bareSyncs;
         bool bareOk = bare.getIRFolder().createDirectory().wasOk();
 
         for (int i = 0; i < 200 && bareOk; ++i)
@@ -169,6 +176,7 @@ static void BM_ImportTwoHundredPresets (benchmark::State& state)
         DeviceFiles::syncFolder (bare.getIRFolder());
         bareOk = bareOk && PresetModel::getInstance()->savePresets();
         unavoidable += secondsSince (start);
+        unavoidableSyncs += bareSyncs.getSyncs();
 
         if (! bareOk)
             state.SkipWithError ("the baseline failed");
@@ -178,6 +186,8 @@ static void BM_ImportTwoHundredPresets (benchmark::State& state)
     state.counters["whole_ms"] = 1000 * whole / n;
     state.counters["unavoidable_ms"] = 1000 * unavoidable / n;
     state.counters["ratio"] = whole / unavoidable;
+    state.counters["whole_syncs"] = wholeSyncs / n;
+    state.counters["unavoidable_syncs"] = unavoidableSyncs / n;
 }
 
 BENCHMARK (BM_ImportTwoHundredPresets)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -1,6 +1,5 @@
 #include "core/AppProperties.h"
 
-#include "core/ConstVar.h"
 #include "platform/UserFolders.h"
 
 #include <cstdio>
@@ -158,18 +157,6 @@ juce::PropertiesFile* AppProperties::getUserSettings()
 bool AppProperties::saveIfNeeded()
 {
     return SharedSettingsStore::get().save();
-}
-
-bool AppProperties::saveChoice()
-{
-    if (saveIfNeeded())
-        return true;
-
-    ConstVar::getInstance()->getMVAlertWindow (TRANS ("Settings"),
-        TRANS ("Your choice could not be saved and is lost when Amber Trace ends. Check that this file can be written:")
-            + "\n" + getSettingsFile().getFullPathName(),
-        { TRANS ("OK") }, nullptr, false);
-    return false;
 }
 
 juce::PropertiesFile::Options AppProperties::getOptions()

@@ -26,13 +26,9 @@ public:
     /** The settings, shared with every other user. Never null. */
     juce::PropertiesFile* getUserSettings();
 
-    /** Writes the settings file now if anything changed; false if writing failed. The first
-        failure of a run prints one line on stderr. */
+    /** Writes the settings file now if anything changed; false if writing failed, which is
+        the caller's to show (the first failure of a run also prints one line on stderr). */
     bool saveIfNeeded();
-
-    /** Writes a choice the user just made; when that fails, an alert says the choice will not
-        outlast this run. False if writing failed. Message thread only. */
-    bool saveChoice();
 
     //==============================================================================
     /** The storage options of the settings file. */

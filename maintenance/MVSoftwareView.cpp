@@ -8,6 +8,7 @@
 #include "resources/BinaryData.h"
 #include "ui/Palette.h"
 #include "ui/ResultAlert.h"
+#include "ui/SettingsChoice.h"
 #include "ui/SharedFonts.h"
 
 MVSoftwareView::MVSoftwareView()
@@ -67,7 +68,7 @@ void MVSoftwareView::setLanguage (bool english)
 {
     auto properties = createAppProperties();
     properties->getUserSettings()->setValue (SETTINGS_KEY_LANGUAGE, english ? LANGUAGE_EN : LANGUAGE_CN);
-    properties->saveChoice();
+    saveSettingsChoice (*properties);
 }
 
 void MVSoftwareView::fontSizeChanged()
@@ -77,7 +78,7 @@ void MVSoftwareView::fontSizeChanged()
     {
         auto properties = createAppProperties();
         properties->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, id == 1 ? "0" : id == 2 ? "1" : "2");
-        properties->saveChoice();
+        saveSettingsChoice (*properties);
     }
 
     showResultAlert (juce::translate ("Font size"), juce::translate ("Please restart this app to change Font Size."));

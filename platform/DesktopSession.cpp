@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -274,7 +275,13 @@ bool InstanceLock::askOtherCopyToShowItsWindow() const
     if (socket < 0)
         return false;
 
-    const auto reached = ::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    // A copy that is stopped or hung never accepts: once its listen queue is full, a connect
+    // would wait for it for ever. On a local socket the send time-out bounds the connect (and
+    // any write); a copy that has not taken the request by then is not going to.
+    const timeval limit { 2, 0 };
+
+    const auto reached = ::setsockopt (socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof (limit)) == 0
+                          && ::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
     ::close (socket);
     return reached;
 }

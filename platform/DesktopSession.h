@@ -68,7 +68,8 @@ public:
     void stopListening();
 
     /** When another copy holds the lock: asks it to show its window. False if it could not be
-        reached. */
+        reached, also when it does not take the request within a few seconds (a copy that is
+        stopped or hung). */
     bool askOtherCopyToShowItsWindow() const;
 
 private:

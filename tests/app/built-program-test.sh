@@ -6,6 +6,9 @@
 #                  keeps the server running and shows the window without an X error
 #   second-launch  a second copy (same user, same lock folder) says "Amber Trace is already
 #                  running." and ends with status 1, opening no window and touching no settings
+#   frozen-first   beside a first copy that is stopped (SIGSTOP) and so never answers, every
+#                  later launch still says so and ends with status 1, also once the first
+#                  copy's queue of requests is full
 #   lock-fallback  runtime and config folders that cannot be used: the lock goes to the cache
 #                  folder, the program runs, and a failed settings save is said in one line
 #   sigint         Ctrl+C ends it with status 0, its settings written, no assertion or leak
@@ -203,6 +206,26 @@ case "$case_name" in
         [ "$(cat "$work/second.out" "$work/second.err")" = "Amber Trace is already running." ] \
             || fail "the second copy did not say exactly that the program runs"
         [ "$(windows_titled)" -eq 1 ] || fail "expected still one window"
+        is_running "$first" || fail "the first copy ended"
+        ;;
+
+    frozen-first)
+        start_first
+        kill -STOP "$first"
+        # The first copy's queue takes a few requests; the launches after those find it full.
+        for launch in 1 2 3 4 5 6 7 8; do
+            step "launch $launch beside the stopped copy"
+            make_home "later$launch" "$(cat "$work/first/runtime")"
+            start "later$launch"
+            later=$started
+            wait_until '! is_running $later' || fail "launch $launch beside the stopped copy did not end"
+            wait "$later"
+            status=$?
+            [ "$status" -eq 1 ] || fail "launch $launch ended with status $status"
+            [ "$(cat "$work/later$launch.out" "$work/later$launch.err")" = "Amber Trace is already running." ] \
+                || fail "launch $launch did not say exactly that the program runs"
+        done
+        kill -CONT "$first"
         is_running "$first" || fail "the first copy ended"
         ;;
 

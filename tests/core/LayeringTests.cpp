@@ -79,3 +79,28 @@ TEST (Layering, EveryFolderIncludesOnlyTheFoldersBelowIt)
     // The test reads the real tree: an empty read would pass for nothing.
     EXPECT_GT (includesRead, 100);
 }
+
+TEST (Layering, NothingBelowTheUserInterfaceOpensTheMessageBox)
+{
+    // The program's message box is declared with the shared constants in core/ but built in
+    // ui/: code below ui/ that calls it opens a window from a layer that has none, which no
+    // include shows. Such code reports to its caller, and the caller shows the alert.
+    static const std::regex call (R"((->|\.)\s*getMVAlertWindow\b)");
+    int filesRead = 0;
+
+    for (const auto* folder : { "stores", "link", "codec", "core", "resources", "platform" })
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (sourceTree().getChildFile (folder), true, "*.cpp;*.h"))
+        {
+            ++filesRead;
+            juce::StringArray lines;
+            lines.addLines (entry.getFile().loadFileAsString());
+
+            for (const auto& line : lines)
+                EXPECT_FALSE (std::regex_search (line.toStdString(), call))
+                    << entry.getFile().getRelativePathFrom (sourceTree()) << " opens the message box: " << line;
+        }
+    }
+
+    EXPECT_GT (filesRead, 50);
+}

@@ -21,6 +21,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/UnsavableSettings.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/SettingsChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST_F (MaintenanceGallery, AlertsAndProgressWindows)
             const UnsavableSettings unsavable;
             auto settings = createAppProperties();
             settings->getUserSettings()->setValue (SETTINGS_KEY_FONT_SIZE, "2");
-            EXPECT_FALSE (settings->saveChoice());
+            EXPECT_FALSE (saveSettingsChoice (*settings));
             snapshotModal (sheet, "a choice that could not be saved");
         }
 

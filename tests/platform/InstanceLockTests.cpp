@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <unistd.h>
 
 using platform::InstanceLock;
@@ -36,6 +40,13 @@ TEST (InstanceLock, HeldByAnotherCopyIsToldFromCannotBeMade)
     const auto cache = root.getChildFile ("cache").getChildFile ("AmberTrace.lock");
     const auto temp = root.getChildFile ("AmberTrace-1000.lock");
 
+    // A link in the lock's place, to a file of this user's that anyone could have pointed it at.
+    const auto linked = root.getChildFile ("elsewhere");
+    ASSERT_TRUE (linked.replaceWithText (""));
+    const auto link = root.getChildFile ("link").getChildFile ("AmberTrace.lock");
+    ASSERT_TRUE (link.getParentDirectory().createDirectory());
+    ASSERT_TRUE (linked.createSymbolicLink (link, false));
+
     struct Case
     {
         const char* name;
@@ -48,6 +59,7 @@ TEST (InstanceLock, HeldByAnotherCopyIsToldFromCannotBeMade)
         { "NoRuntimeFolder",        { unusable, cache, temp },    cache },
         { "OnlyTheTemporaryFolder", { unusable, unusable, temp }, temp },
         { "Nowhere",                { unusable, unusable },       {} },
+        { "ALinkIsNotFollowed",     { link, temp },               temp },
     };
 
     for (const auto& c : cases)
@@ -113,4 +125,41 @@ TEST (InstanceLock, ASecondCopyAsksTheFirstToShowItsWindow)
     first.stopListening();
     EXPECT_FALSE (second.askOtherCopyToShowItsWindow());
     EXPECT_EQ (requests, 2);
+}
+
+TEST (InstanceLock, ALaunchBesideACopyThatNeverAnswersEnds)
+{
+    const TemporaryFolder folder;
+    const juce::Array<juce::File> places { folder.getFile().getChildFile ("AmberTrace.lock") };
+
+    // The first copy listens, but its message loop never runs here, as in a copy that is
+    // stopped or hung: nothing is accepted and its listen queue fills up.
+    InstanceLock first (places);
+    ASSERT_EQ (first.acquire(), InstanceLock::Result::taken);
+    first.listenForShowRequests ([] {});
+
+    InstanceLock later (places);
+    ASSERT_EQ (later.acquire(), InstanceLock::Result::heldByAnotherCopy);
+
+    // One launch after another, until one finds the queue full and gives up.
+    int reached = 0;
+    std::promise<void> launchesDone;
+    auto ended = launchesDone.get_future();
+
+    std::thread launches ([&]
+    {
+        while (later.askOtherCopyToShowItsWindow())
+            ++reached;
+
+        launchesDone.set_value();
+    });
+
+    const auto allEnded = ended.wait_for (std::chrono::seconds (60)) == std::future_status::ready;
+
+    // Closing the listener lets a launch that still waits go, so the thread can be joined.
+    first.stopListening();
+    launches.join();
+
+    EXPECT_TRUE (allEnded) << "a launch still waited on the first copy after " << reached << " had reached it";
+    EXPECT_GT (reached, 0) << "the first launches find room in the queue";
 }

@@ -1,5 +1,6 @@
 #include "stores/StoresFixture.h"
 
+#include "support/FileSyncRecorder.h"
 #include "support/TemporaryFolder.h"
 
 namespace
@@ -80,6 +81,50 @@ TEST (DeviceFilesReplaceWhole, TakesTheBytesOfASourceFile)
     EXPECT_TRUE (DeviceFiles::replaceWhole (target, source));
     EXPECT_EQ (target.loadFileAsString(), "new IR");
     EXPECT_EQ (namesIn (target.getParentDirectory()), juce::StringArray { "Hall.hrir" });
+}
+
+TEST (DeviceFilesWrites, SyncEachFileOnceAfterItsData)
+{
+    // A sync costs most on the pedal's USB volume: each file's data is synced once, when all
+    // of it is there (the size at the sync tells), and a replacement's folder once for its rename.
+    enum class Write { whole, replace, overwrite };
+    struct Case { const char* name; Write write; const char* oldText; int folderSyncs; };
+    const Case cases[] = {
+        { "whole, new",                  Write::whole,     nullptr,                                        0 },
+        { "whole, over a longer file",   Write::whole,     "an older IR that was longer than the new one", 0 },
+        { "whole, over a shorter file",  Write::whole,     "older",                                        0 },
+        { "replace, new",                Write::replace,   nullptr,                                        1 },
+        { "replace, over a file",        Write::replace,   "the IR that was there",                        1 },
+        { "overwrite, new",              Write::overwrite, nullptr,                                        0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryFolder folder;
+        const auto target = folder.getFile().getChildFile ("Hall.hrir");
+        const auto newBytes = bytesOf ("abcdefghijklmnopqrstuvwxyz");
+
+        if (c.oldText != nullptr)
+        {
+            ASSERT_TRUE (target.replaceWithText (c.oldText)) << c.name;
+        }
+
+        const FileSyncRecorder syncs;
+        const auto written = c.write == Write::whole     ? DeviceFiles::writeWhole (target, newBytes.getData(), newBytes.getSize())
+                           : c.write == Write::replace   ? DeviceFiles::replaceWhole (target, newBytes.getData(), newBytes.getSize())
+                                                         : DeviceFiles::overwrite (target, 0, newBytes.getData(), newBytes.getSize());
+
+        EXPECT_TRUE (written) << c.name;
+        EXPECT_EQ (contentOf (target), newBytes) << c.name;
+
+        juce::StringArray sizesAtSync;
+
+        for (auto size : syncs.getFileSizesAtSync())
+            sizesAtSync.add (juce::String (size));
+
+        EXPECT_EQ (sizesAtSync.joinIntoString (", "), juce::String (newBytes.getSize())) << c.name << ": the file's size at each sync";
+        EXPECT_EQ (syncs.getFolderSyncs(), c.folderSyncs) << c.name;
+    }
 }
 
 using DeviceFilesTest = StoresTest;

@@ -1,28 +1,13 @@
 #include "stores/StoresFixture.h"
 
-#include "app/PedalVolumeWatcher.h"
 #include "core/DeviceRoot.h"
 #include "irs/LoadDisk.h"
 #include "link/MIDIManager.h"
 #include "link/MIDIUSBFsm.h"
 #include "support/LinkTestRig.h"
 #include "support/MessagePump.h"
+#include "support/PedalVolumeWatcherStandIns.h"
 #include "support/SimulatedPedalStorage.h"
-
-namespace
-{
-    struct VolumeEvents : public PedalVolumeWatcher::Target
-    {
-        void pedalVolumeAppeared() override     { calls.add ("appeared"); }
-        void pedalVolumeDisappeared() override  { calls.add ("disappeared"); }
-        juce::StringArray calls;
-    };
-
-    struct IdleIRPage : public LoadDiskClient
-    {
-        void updateIRListContent() override {}
-    };
-}
 
 // The storage-mode request travels over the link to the simulated pedal, which mounts or
 // unmounts its volume; the disk events reach the stores as the system's would.

@@ -68,7 +68,7 @@ public:
     /** Shows the outcome with the program's alert helper. */
     virtual void showImportResult (const juce::String& title, const juce::String& text, const juce::String& button) = 0;
 
-    /** After an IR of the list was replaced by a new one, before the list is refreshed: the page
+    /** After an IR of the list was replaced by a new one, once the list is refreshed: the page
         shows the new IR where it showed the old one (the whole preview when the row is the
         preview row, the waveform of the selected row otherwise). */
     virtual void showReplacedIR (int /*row*/) {}

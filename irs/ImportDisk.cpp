@@ -85,13 +85,15 @@ namespace
             }
 
             auto* disk = DiskModel::getInstance();
-            int row = -1;
+            juce::StringArray filesToDelete;
 
             {
-                // One hold of the (recursive) list lock: the row is found and rewritten together.
-                // The list may have been rebuilt since the import was planned: the row is the
-                // entry that still names the replaced file.
+                // One hold of the (recursive) list lock: the row is found, rewritten and kept
+                // while its duplicates go, since another thread may reorder the list as soon as
+                // the lock is let go. The list may have been rebuilt since the import was planned:
+                // the row is the entry that still names the replaced file.
                 const juce::ScopedLock sl (disk->irListLock);
+                int row = -1;
 
                 if (job.replaceIndex != -1)
                     row = job.replacedRowPath.isNotEmpty() ? disk->findIRByPath (job.replacedRowPath) : job.replaceIndex;
@@ -103,9 +105,11 @@ namespace
                     disk->appendIR (entry);
                     row = disk->getNumIRs() - 1;
                 }
+
+                filesToDelete = disk->removeDuplicateEntries (entry.id, row, entry.path);
             }
 
-            disk->removeDuplicateIRs (entry.id, row, entry.path);
+            disk->deleteRemovedDuplicates (filesToDelete);
         }
 
         const StepTimer timer (job.stepTimes, &IRImportStepTimes::relink);

@@ -233,7 +233,12 @@ void DeviceBackup::recoverBeside (const juce::File& folder)
     if (! folder.exists() && old.isDirectory())
         old.moveFileTo (folder);
 
-    old.deleteRecursively();
+    // The copy aside goes only once a whole folder stands in its place. With anything else
+    // there (a file where the folder goes, a move back that failed) it is the last good copy:
+    // it stays, and what comes next fails on what is in the way.
+    if (folder.isDirectory())
+        old.deleteRecursively();
+
     stagingBeside (folder).deleteRecursively();
 }
 

@@ -61,7 +61,8 @@ namespace DeviceBackup
     bool finishInterruptedRestore (const juce::File& swapMarker);
 
     /** An earlier swap of folder cut between its two renames left the old copy aside and
-        folder missing: puts it back; then clears what remains beside folder. */
+        folder missing: puts it back; then clears what remains beside folder. The copy aside is
+        deleted only when folder is a folder in its place; otherwise it is kept. */
     void recoverBeside (const juce::File& folder);
 
     /** The date text of a backup started at this time: "YYYY/MM/DD". */

@@ -97,15 +97,20 @@ bool writeWhole (const juce::File& file, const void* data, size_t numBytes)
     if (! file.getParentDirectory().isDirectory())
         return false;
 
+    // Opened before anything is cut, so that a file that cannot be opened (the process out of
+    // file handles, say) keeps its old bytes. An existing file opens at its end.
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk())
+        return false;
+
     // Emptied without JUCE's truncate(), which syncs the file before cutting it: a second sync
     // per file, before the data, that a slow volume pays for in every IR written. The one sync
     // after the data makes the new length durable with it.
-    if (file.exists() && ::truncate (file.getFullPathName().toRawUTF8(), 0) != 0)
+    if (out.getPosition() > 0 && ::truncate (file.getFullPathName().toRawUTF8(), 0) != 0)
         return false;
 
-    juce::FileOutputStream out (file);
-
-    if (! out.openedOk() || ! out.setPosition (0))
+    if (! out.setPosition (0))
         return false;
 
     return writeAndSync (out, data, numBytes);

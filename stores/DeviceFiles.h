@@ -27,7 +27,8 @@ namespace DeviceFiles
     bool overwrite (const juce::File& file, juce::int64 offset, const void* data, size_t numBytes);
 
     /** Writes a file that does not exist yet, or replaces one, with exactly these bytes. True
-        when every byte was written and synced; a failed write leaves a partial file behind. */
+        when every byte was written and synced; a failed write leaves a partial file behind,
+        but a file that cannot be opened is left as it was. */
     bool writeWhole (const juce::File& file, const void* data, size_t numBytes);
 
     /** Writes a new file on the computer rather than on the pedal (an export): false, writing

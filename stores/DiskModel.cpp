@@ -469,15 +469,17 @@ void DiskModel::addIR (const juce::File& irFile)
     if (! makeEntryFromHeader (irFile, entry))
         return;
 
-    int index = 0;
+    juce::StringArray filesToDelete;
 
     {
+        // The new entry's index is good only while the lock is held: its duplicates go in the
+        // same hold.
         const juce::ScopedLock sl (irListLock);
         irList.add (entry);
-        index = irList.size() - 1;
+        filesToDelete = removeDuplicateEntries (entry.id, irList.size() - 1, entry.path);
     }
 
-    removeDuplicateIRs (entry.id, index, entry.path);
+    deleteRemovedDuplicates (filesToDelete);
 }
 
 void DiskModel::removeEntryAt (int index)
@@ -492,24 +494,38 @@ void DiskModel::removeDuplicateIRs (int32_t id, int keepIndex, const juce::Strin
 
     {
         const juce::ScopedLock sl (irListLock);
-        std::vector<int> duplicates;
-
-        for (int i = 0; i < irList.size(); ++i)
-            if (i != keepIndex && irList.getReference (i).id == id)
-                duplicates.push_back (i);
-
-        // Highest first, so that each index still names the entry it was collected for.
-        for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it)
-        {
-            const auto path = irList.getReference (*it).path;
-
-            if (path != keepPath && path.isNotEmpty())
-                filesToDelete.add (path);
-
-            removeEntryAt (*it);
-        }
+        filesToDelete = removeDuplicateEntries (id, keepIndex, keepPath);
     }
 
+    deleteRemovedDuplicates (filesToDelete);
+}
+
+juce::StringArray DiskModel::removeDuplicateEntries (int32_t id, int keepIndex, const juce::String& keepPath)
+{
+    const juce::ScopedLock sl (irListLock);
+    juce::StringArray filesToDelete;
+    std::vector<int> duplicates;
+
+    for (int i = 0; i < irList.size(); ++i)
+        if (i != keepIndex && irList.getReference (i).id == id)
+            duplicates.push_back (i);
+
+    // Highest first, so that each index still names the entry it was collected for.
+    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it)
+    {
+        const auto path = irList.getReference (*it).path;
+
+        if (path != keepPath && path.isNotEmpty())
+            filesToDelete.add (path);
+
+        removeEntryAt (*it);
+    }
+
+    return filesToDelete;
+}
+
+void DiskModel::deleteRemovedDuplicates (const juce::StringArray& filesToDelete)
+{
     for (const auto& path : filesToDelete)
         juce::File (path).deleteFile();
 

@@ -157,6 +157,15 @@ public:
         they are keepPath), then every entry whose file is gone. */
     void removeDuplicateIRs (int32_t id, int keepIndex, const juce::String& keepPath);
 
+    /** The first half of removeDuplicateIRs, for a caller whose keepIndex holds only while it
+        holds irListLock (it found or added that entry in the same hold): removes the entries
+        and returns the files to delete. Takes the (recursive) lock itself. */
+    juce::StringArray removeDuplicateEntries (int32_t id, int keepIndex, const juce::String& keepPath);
+
+    /** The second half, once irListLock is let go: deletes those files, then removes every
+        entry whose file is gone. */
+    void deleteRemovedDuplicates (const juce::StringArray& filesToDelete);
+
     /** Reorders the list: 0 shortest first, 1 longest first, 2 mono first, 3 stereo first,
         4 (and any other number) favourites first, 5 names A to Z, 6 names Z to A. */
     void sortIRList (int mode);

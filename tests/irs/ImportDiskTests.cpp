@@ -8,9 +8,11 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <thread>
 #include <vector>
 
 namespace
@@ -524,6 +526,50 @@ TEST_F (ImportDiskTest, CompletionReportsAndShowsAReplacedEntry)
     ImportDisk::finishImport (job, page);
     EXPECT_EQ (page.calls, juce::StringArray ({ "list", "replaced:0", "space", "alert:Import IR|Import success!|OK" }));
     juce::ignoreUnused (old);
+}
+
+TEST_F (ImportDiskTest, ARowImportKeepsItsEntryWhileAnotherThreadReordersTheList)
+{
+    // The list is reordered after the import was planned and all through its worker: each
+    // import still finds its row by path, puts the new IR there, and keeps it.
+    const juce::StringArray names { "Attic", "Barn", "Cave", "Dome", "Echo", "Fjord", "Gorge", "Hall" };
+
+    for (int i = 0; i < names.size(); ++i)
+        volume->addIR (names[i], 1 + i % 2, 0.05, i + 1);
+
+    listVolumeIRs();
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto rowPath = installed (names[i]).getFullPathName();
+        const auto source = sources.getFile().getChildFile ("New " + juce::String (i) + ".hrir");
+        const auto image = PedalVolume::makeIRImage (2, 0.05, 100 + i);
+        ASSERT_TRUE (source.replaceWithData (image.getData(), image.getSize()));
+
+        job = {};
+        job.replaceIndex = disk().findIRByPath (rowPath);
+        job.replacedRowPath = rowPath;
+        add (source);
+
+        std::atomic<bool> importDone { false };
+        std::thread reorderer ([this, &importDone]
+        {
+            for (int n = 0; n < 1000000 && ! importDone; ++n)
+                disk().sortIRList (n % 2 == 0 ? 5 : 6);
+        });
+
+        ImportDisk::importFiles (job);
+        importDone = true;
+        reorderer.join();
+
+        ASSERT_TRUE (job.ok) << names[i] << ": " << job.message;
+        const auto row = disk().findIRByPath (installed (source.getFileNameWithoutExtension()).getFullPathName());
+        IRInfo entry;
+        ASSERT_TRUE (disk().getIR (row, entry)) << names[i] << "'s row lost the new IR";
+        EXPECT_EQ (entry.id, PedalVolume::readId (source)) << names[i];
+        EXPECT_EQ (disk().getNumIRs(), names.size()) << names[i];
+        EXPECT_EQ (disk().findIRByPath (rowPath), -1) << names[i] << " is still listed";
+    }
 }
 
 //==============================================================================

@@ -228,6 +228,51 @@ TEST_F (DeviceBackupTest, LeftoversOfAnEarlierCutAreCleared)
     expectNoStagingLeft();
 }
 
+TEST (DeviceBackupRecovery, TheCopyAsideGoesOnlyWhenAWholeFolderStandsInItsPlace)
+{
+    // What a cut swap can leave where the folder goes, and what must be there afterwards.
+    enum class InPlace { nothing, folder, file };
+    struct Case { const char* name; InPlace inPlace; bool copyAsideKept; const char* inPlaceAfter; };
+    const Case cases[] = {
+        { "cut between the renames: the copy is put back", InPlace::nothing, false, "aside" },
+        { "cut after the swap: the new folder stays",      InPlace::folder,  false, "new" },
+        { "a file in the way: the copy is the last one",   InPlace::file,    true,  "a file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryFolder parent;
+        const auto folder = parent.getFile().getChildFile ("Backup");
+        const auto aside = DeviceBackup::oldBeside (folder);
+        ASSERT_TRUE (aside.getChildFile ("SYS").createDirectory().wasOk()) << c.name;
+        ASSERT_TRUE (aside.getChildFile ("SYS/PresetA.bin").replaceWithText ("aside")) << c.name;
+        ASSERT_TRUE (DeviceBackup::stagingBeside (folder).getChildFile ("half").create().wasOk()) << c.name;
+
+        if (c.inPlace == InPlace::folder)
+        {
+            ASSERT_TRUE (folder.getChildFile ("SYS").createDirectory().wasOk()) << c.name;
+            ASSERT_TRUE (folder.getChildFile ("SYS/PresetA.bin").replaceWithText ("new")) << c.name;
+        }
+        else if (c.inPlace == InPlace::file)
+        {
+            ASSERT_TRUE (folder.replaceWithText ("a file")) << c.name;
+        }
+
+        DeviceBackup::recoverBeside (folder);
+
+        EXPECT_EQ (aside.exists(), c.copyAsideKept) << c.name;
+
+        if (c.copyAsideKept)
+        {
+            EXPECT_EQ (snapshotFolder (aside), (FolderSnapshot { { "SYS/", "" }, { "SYS/PresetA.bin", "aside" } })) << c.name;
+        }
+
+        const auto inPlace = folder.isDirectory() ? folder.getChildFile ("SYS/PresetA.bin") : folder;
+        EXPECT_EQ (inPlace.loadFileAsString(), c.inPlaceAfter) << c.name;
+        EXPECT_FALSE (DeviceBackup::stagingBeside (folder).exists()) << c.name;
+    }
+}
+
 TEST_F (DeviceBackupTest, ADamagedBackupIsRefusedBeforeThePedalIsTouched)
 {
     // A second bank of the same size, so that two files can trade places.

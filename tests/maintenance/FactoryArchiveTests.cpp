@@ -158,6 +158,21 @@ TEST_F (FactoryArchiveTest, AnInstallCutBetweenItsRenamesPutsTheLocalCopyBackFir
     EXPECT_FALSE (DeviceBackup::oldBeside (factoryFolder()).exists());
 }
 
+TEST_F (FactoryArchiveTest, ALocalCopyAsideThatCannotBePutBackIsKept)
+{
+    makeLocalCopy();
+    const auto localCopy = snapshotFolder (factoryFolder());
+
+    // The earlier install moved the local copy aside; a file now stands where it goes.
+    ASSERT_TRUE (factoryFolder().moveFileTo (DeviceBackup::oldBeside (factoryFolder())));
+    ASSERT_TRUE (factoryFolder().replaceWithText ("in the way"));
+    good().writeTo (archive());
+
+    EXPECT_FALSE (FactoryArchive::install (archive(), factoryFolder()));
+    EXPECT_EQ (describeDifference (localCopy, snapshotFolder (DeviceBackup::oldBeside (factoryFolder()))), "");
+    EXPECT_EQ (factoryFolder().loadFileAsString(), "in the way");
+}
+
 TEST_F (FactoryArchiveTest, ADeflatedEntryThatInflatesPastItsSizeIsWrittenNoFurther)
 {
     // 4 MiB of zeros deflate to a few KiB; the entry announces 10 bytes.

@@ -3,6 +3,14 @@
 #include "support/FileSyncRecorder.h"
 #include "support/TemporaryFolder.h"
 
+#include <cerrno>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace
 {
     juce::MemoryBlock bytesOf (const juce::String& text)     { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
@@ -24,6 +32,68 @@ namespace
         names.sort (false);
         return names;
     }
+
+    // Takes every file handle the process may still open, as a leak of handles would, and gives
+    // them back when it goes. The limit is lowered to a few above the handles open now, so that
+    // taking the rest is quick.
+    class NoFreeFileHandles
+    {
+    public:
+        NoFreeFileHandles()
+        {
+            if (::getrlimit (RLIMIT_NOFILE, &original) != 0)
+                return;
+
+            auto lowered = original;
+            lowered.rlim_cur = (rlim_t) highestOpenHandle() + 8;
+            limited = lowered.rlim_cur <= original.rlim_cur && ::setrlimit (RLIMIT_NOFILE, &lowered) == 0;
+
+            for (rlim_t i = 0; limited && i < lowered.rlim_cur; ++i)
+            {
+                const auto fd = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+
+                if (fd < 0)
+                {
+                    exhausted = errno == EMFILE;
+                    break;
+                }
+
+                taken.push_back (fd);
+            }
+        }
+
+        ~NoFreeFileHandles()
+        {
+            for (auto fd : taken)
+                ::close (fd);
+
+            if (limited)
+                ::setrlimit (RLIMIT_NOFILE, &original);
+        }
+
+        /** True once the next open fails for want of a handle. */
+        bool isExhausted() const noexcept   { return exhausted; }
+
+    private:
+        static int highestOpenHandle()
+        {
+            int highest = 2;
+
+            if (auto* dir = ::opendir ("/proc/self/fd"))
+            {
+                while (auto* entry = ::readdir (dir))
+                    highest = juce::jmax (highest, juce::String (entry->d_name).getIntValue());
+
+                ::closedir (dir);
+            }
+
+            return highest;
+        }
+
+        rlimit original {};
+        bool limited = false, exhausted = false;
+        std::vector<int> taken;
+    };
 }
 
 TEST (DeviceFilesReplaceWhole, PutsTheWholeFileInPlaceOrLeavesTheTargetAsItWas)
@@ -125,6 +195,26 @@ TEST (DeviceFilesWrites, SyncEachFileOnceAfterItsData)
         EXPECT_EQ (sizesAtSync.joinIntoString (", "), juce::String (newBytes.getSize())) << c.name << ": the file's size at each sync";
         EXPECT_EQ (syncs.getFolderSyncs(), c.folderSyncs) << c.name;
     }
+}
+
+TEST (DeviceFilesWrites, AWholeWriteThatCannotOpenItsFileLeavesTheOldBytes)
+{
+    const TemporaryFolder folder;
+    const auto target = folder.getFile().getChildFile ("PresetA.bin");
+    const auto oldBytes = bytesOf ("the bank that was there");
+    const auto newBytes = bytesOf ("abcdefghijklmnopqrstuvwxyz");
+    ASSERT_TRUE (target.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+
+    bool written = true;
+
+    {
+        const NoFreeFileHandles handles;
+        ASSERT_TRUE (handles.isExhausted());
+        written = DeviceFiles::writeWhole (target, newBytes.getData(), newBytes.getSize());
+    }
+
+    EXPECT_FALSE (written);
+    EXPECT_EQ (contentOf (target), oldBytes) << "a write that never opened its file must not have emptied it";
 }
 
 using DeviceFilesTest = StoresTest;

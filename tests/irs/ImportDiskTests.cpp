@@ -551,11 +551,19 @@ TEST_F (ImportDiskTest, ARowImportKeepsItsEntryWhileAnotherThreadReordersTheList
         job.replacedRowPath = rowPath;
         add (source);
 
+        // The other thread takes the lock whenever it is free, and each time moves every entry
+        // one place up: a row number kept past a let-go of the lock then names another IR.
         std::atomic<bool> importDone { false };
         std::thread reorderer ([this, &importDone]
         {
-            for (int n = 0; n < 1000000 && ! importDone; ++n)
-                disk().sortIRList (n % 2 == 0 ? 5 : 6);
+            for (int n = 0; n < 50000000 && ! importDone; ++n)
+            {
+                if (disk().irListLock.tryEnter())
+                {
+                    disk().irList.move (0, -1);
+                    disk().irListLock.exit();
+                }
+            }
         });
 
         ImportDisk::importFiles (job);

@@ -554,7 +554,7 @@ TEST_F (ImportDiskTest, ARowImportKeepsItsEntryWhileAnotherThreadReordersTheList
         // The other thread takes the lock whenever it is free, and each time moves every entry
         // one place up: a row number kept past a let-go of the lock then names another IR.
         std::atomic<bool> importDone { false };
-        std::thread reorderer ([this, &importDone]
+        std::thread reorderer ([&importDone]
         {
             for (int n = 0; n < 50000000 && ! importDone; ++n)
             {

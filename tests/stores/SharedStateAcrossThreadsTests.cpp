@@ -117,3 +117,29 @@ TEST_F (SharedStateAcrossThreads, ThePagePaintsTheSelectedIRRowTheImportsDuplica
     EXPECT_EQ (first.name, "Other");
     EXPECT_EQ (disk().getNumIRs(), 2);
 }
+
+TEST_F (SharedStateAcrossThreads, TheMessageThreadClearsTheRecordsJustAfterTheWorkersRelinkReadTheBankState)
+{
+    // The volume's records, not yet read from a bank.
+    const auto hall = volume->addIR ("Hall", 2, 0.3, 1);
+    presets().storeRecord (0, PedalVolume::makeRecord ("Preset", hall));
+
+    bool relinked = false;
+    AcrossThreadsWorker worker (nullptr, [&relinked, hall] { relinked = presets().relinkPresetsToIR (hall); });
+
+    // The volume goes as soon as the relink is through: the records are zeroed. (The program
+    // holds this change back while a worker runs; the value stays sound without that.)
+    const auto workerDone = waitForAcrossThreadsStep (worker.done);
+    presets().clearRecords();
+    worker.join();
+
+    ASSERT_TRUE (workerDone);
+    ASSERT_TRUE (worker.started);
+
+    // Nothing of the pedal's was there to relink, and nothing was written.
+    EXPECT_TRUE (relinked);
+    EXPECT_FALSE (presets().isBankLoaded());
+    EXPECT_EQ (presets().copyRecord (0).getNameText(), "");
+    EXPECT_FALSE (volume->getSysFile ("PresetA.bin").exists());
+    EXPECT_FALSE (volume->getSysFile ("PresetB.bin").exists());
+}

@@ -42,8 +42,10 @@ public:
     /** The IR list row whose preview is playing, −1 for none. */
     int playingIRRow = -1;
 
-    /** The IR list row selected on the IR page, −1 for none. */
-    int selectedIRRow = -1;
+    /** The IR list row selected on the IR page, −1 for none. The page sets it; a worker that
+        removes list entries above it lowers it. Both do so holding DiskModel::irListLock, so
+        that the row keeps naming its entry; the page reads it without the lock. */
+    std::atomic<int> selectedIRRow { -1 };
 
     /** 1 when the English translation is in use, 0 for Chinese. */
     int isEnglish = 1;

@@ -408,7 +408,7 @@ void MVDiskView::refreshIRList()
 {
     // After an import or a delete only the previewed row stays selected.
     listBox.updateContent();
-    const auto previewRow = ConstVar::getInstance()->selectedIRRow;
+    const auto previewRow = ConstVar::getInstance()->selectedIRRow.load();
 
     if (juce::isPositiveAndBelow (previewRow, listBox.getModel()->getNumRows()))
         listBox.selectRow (previewRow, false, true);

@@ -149,7 +149,7 @@ void MVDiskView::showReplacedIR (int row)
 {
     // The replaced IR may be the one the preview holds: its whole preview is made again, or
     // play would go on sounding the old IR.
-    const auto previewRow = ConstVar::getInstance()->selectedIRRow;
+    const auto previewRow = ConstVar::getInstance()->selectedIRRow.load();
 
     if (previewRow == row)
         onPreview (row);

@@ -44,13 +44,16 @@ namespace
         return 4.0 * (double) header.getLengthInFrames() / divisor;
     }
 
-    // Caller holds the IR list lock.
+    // Caller holds the IR list lock. The row is lowered only from the value it was compared
+    // with: a row set meanwhile without the lock is compared again, never overwritten.
     void adjustSelectedRowForRemoval (int removedIndex)
     {
-        auto* constants = ConstVar::getInstance();
+        auto& selectedRow = ConstVar::getInstance()->selectedIRRow;
+        auto row = selectedRow.load();
 
-        if (removedIndex < constants->selectedIRRow)
-            --constants->selectedIRRow;
+        while (removedIndex < row && ! selectedRow.compare_exchange_weak (row, row - 1))
+        {
+        }
     }
 }
 

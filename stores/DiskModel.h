@@ -74,8 +74,9 @@ private:
     There is one per process, made on first use and deleted at shut-down. One progress window's
     worker at a time changes it (see StoreWorkGate) while the IR page paints from it, so every
     change of irList, and of ConstVar::selectedIRRow that follows one, holds irListLock; the
-    message thread copies what it shows under the same lock. The lock is held only for the
-    change or the copy itself, never across file work.
+    message thread copies what it shows under the same lock. The selected row itself is atomic:
+    the page reads it without the lock. The lock is held only for the change or the copy
+    itself, never across file work.
 */
 class DiskModel : public juce::DeletedAtShutdown
 {
@@ -91,8 +92,9 @@ public:
         below). */
     juce::Array<IRInfo> irList;
 
-    /** Guards irList and ConstVar::selectedIRRow. Recursive; held briefly: take what you need
-        and let go before any file work or waiting. */
+    /** Guards irList and the favourites. Whoever sets ConstVar::selectedIRRow holds it too, so
+        that the row and the list change together; reading the row needs no lock. Recursive;
+        held briefly: take what you need and let go before any file work or waiting. */
     juce::CriticalSection irListLock;
 
     /** A copy of the whole list, taken under the lock. */

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -182,7 +183,9 @@ private:
     bool writeAlternate (int selectorWord, const char* fileA, const char* fileB, const void* data, size_t numBytes);
     PresetImportResult importPresetFile (int slot, const juce::File& source, IRIdIndex& irFiles, bool save);
 
-    bool bankLoaded = false;
+    // Written by a load and when the volume goes, on the message thread; read by the workers
+    // that import, relink and save.
+    std::atomic<bool> bankLoaded { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetModel)
 };

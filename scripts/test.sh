@@ -61,8 +61,7 @@ export TSAN_OPTIONS="halt_on_error=1"
 # name ends in "WithoutSanitizers". The tests of values shared across threads (their suites'
 # names end in "AcrossThreads", their files' in "AcrossThreadsTests.cpp") run in the
 # ThreadSanitizer tree, the only one that sees what they are for. The sanitizer tree runs
-# everything else. A test that fails, fails the run: nothing is
-# run again.
+# everything else. A test that fails, fails the run: nothing is run again.
 plain_only='^BuiltProgram\.|Gallery|WithoutSanitizers\.'
 across_threads='AcrossThreads\.'
 status=0

@@ -45,9 +45,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # built only there) and the gallery, whose pictures are its point and which paints the same
 # pages the window tests drive under the sanitizers (there it would take the longest of all).
 # So does every test that cannot run under the sanitizers (it skips there): its test suite's
-# name ends in "WithoutSanitizers". The sanitizer tree runs everything else. A test that fails,
-# fails the run: nothing is run again.
-plain_only='^BuiltProgram\.|Gallery|WithoutSanitizers\.'
+# name ends in "WithoutSanitizers". So does the check that each target's batched files compile
+# as one (OneBatch.*), once: only the plain tree builds the benchmarks. The sanitizer tree runs
+# everything else. A test that fails, fails the run: nothing is run again.
+plain_only='^BuiltProgram\.|Gallery|WithoutSanitizers\.|^OneBatch\.'
 status=0
 ctest --test-dir build/debug --output-on-failure -j "$jobs" -R "$plain_only" || status=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -E "$plain_only" || status=1

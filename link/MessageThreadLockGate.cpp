@@ -2,16 +2,16 @@
 
 namespace
 {
-    struct GateState
+    struct LockGateState
     {
         std::mutex mutex;
         int portChanges = 0;
         juce::Array<const juce::MessageManager::Lock*> waiting;
     };
 
-    GateState& getGate()
+    LockGateState& getGate()
     {
-        static GateState gate;
+        static LockGateState gate;
         return gate;
     }
 }

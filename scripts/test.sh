@@ -58,11 +58,13 @@ export TSAN_OPTIONS="halt_on_error=1"
 # built only there) and the gallery, whose pictures are its point and which paints the same
 # pages the window tests drive under the sanitizers (there it would take the longest of all).
 # So does every test that cannot run under the sanitizers (it skips there): its test suite's
-# name ends in "WithoutSanitizers". The tests of values shared across threads (their suites'
-# names end in "AcrossThreads", their files' in "AcrossThreadsTests.cpp") run in the
-# ThreadSanitizer tree, the only one that sees what they are for. The sanitizer tree runs
-# everything else. A test that fails, fails the run: nothing is run again.
-plain_only='^BuiltProgram\.|Gallery|WithoutSanitizers\.'
+# name ends in "WithoutSanitizers". So does the check that each target's batched files compile
+# as one (OneBatch.*), once: only the plain tree builds the benchmarks. The tests of values
+# shared across threads (their suites' names end in "AcrossThreads", their files' in
+# "AcrossThreadsTests.cpp") run in the ThreadSanitizer tree, the only one that sees what they
+# are for. The sanitizer tree runs everything else. A test that fails, fails the run: nothing is
+# run again.
+plain_only='^BuiltProgram\.|Gallery|WithoutSanitizers\.|^OneBatch\.'
 across_threads='AcrossThreads\.'
 status=0
 ctest --test-dir build/debug --output-on-failure -j "$jobs" -R "$plain_only" || status=1

@@ -2,16 +2,16 @@
 
 namespace
 {
-    struct GateState
+    struct StoreWorkState
     {
         std::mutex lock;
         int workers = 0;
         std::vector<std::function<void()>> pending;
     };
 
-    GateState& gate()
+    StoreWorkState& gate()
     {
-        static GateState state;
+        static StoreWorkState state;
         return state;
     }
 }

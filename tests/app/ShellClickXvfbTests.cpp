@@ -7,8 +7,6 @@
 
 namespace
 {
-    using Screen = ShellDriveTest::Screen;
-
     /** The working screen without the warning (it was ticked away before). */
     class ShellClicks : public ShellDriveTest
     {

@@ -6,7 +6,6 @@
 
 namespace
 {
-    using Screen = ShellDriveTest::Screen;
     using Drive = std::function<void (ShellDriveTest&)>;
 
     struct ConnectionCase

@@ -202,7 +202,10 @@ public:
     TemporaryFolder files;
 };
 
-inline void PrintTo (ShellDriveTest::Screen s, std::ostream* os)
+/** The screens, for what is written outside the fixture (tables of cases). */
+using Screen = ShellDriveTest::Screen;
+
+inline void PrintTo (Screen s, std::ostream* os)
 {
     const char* names[] = { "waiting", "connected", "main", "none" };
     *os << names[(int) s];

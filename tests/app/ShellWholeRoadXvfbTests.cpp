@@ -14,6 +14,7 @@
 #include "presets/MVPresetTreeView.h"
 #include "stores/DeviceFiles.h"
 #include "support/AlertText.h"
+#include "support/BytesOf.h"
 #include "support/FirmwareFileBuilder.h"
 #include "support/LocalHttpServer.h"
 #include "support/SimulatedPedalFirmware.h"
@@ -21,14 +22,7 @@
 
 namespace
 {
-    juce::MemoryBlock bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return data;
-    }
-
-    std::vector<int> orderIn (const juce::File& file)
+    std::vector<int> orderInFile (const juce::File& file)
     {
         const auto data = bytesOf (file);
         std::vector<int> order;
@@ -45,11 +39,6 @@ namespace
         for (int i = 0; i < 200; ++i)
             order[(size_t) i] = i;
         return order;
-    }
-
-    std::vector<juce::uint8> bytesOf (const juce::MidiMessage& message)
-    {
-        return { message.getRawData(), message.getRawData() + message.getRawDataSize() };
     }
 }
 
@@ -143,7 +132,7 @@ TEST_F (ShellWholeRoadTest, PresetPageLoadReorderReplugReload)
     auto expected = identityOrder();
     expected.erase (expected.begin());
     expected.insert (expected.begin() + 2, 0);
-    EXPECT_EQ (orderIn (volume.getSysFile ("IndexB.bin")), expected);
+    EXPECT_EQ (orderInFile (volume.getSysFile ("IndexB.bin")), expected);
     EXPECT_EQ (DeviceFiles::readWord (volume.getSysFile ("option.bin"), 4), 1u);
     EXPECT_EQ (bytesOf (volume.getSysFile ("IndexA.bin")), indexA);
     EXPECT_EQ (bytesOf (volume.getSysFile ("PresetA.bin")), bank);
@@ -156,7 +145,7 @@ TEST_F (ShellWholeRoadTest, PresetPageLoadReorderReplugReload)
     EXPECT_EQ (presetRowName (0), "");
     EXPECT_EQ (presetRowName (2), "Big Hall");
     EXPECT_EQ (presetRowName (5), "Small Room");
-    EXPECT_EQ (orderIn (volume.getSysFile ("IndexB.bin")), expected);
+    EXPECT_EQ (orderInFile (volume.getSysFile ("IndexB.bin")), expected);
     EXPECT_EQ (bytesOf (volume.getSysFile ("PresetA.bin")), bank);
 
     // The pedal heard only the two connections: one request to present the volume each.

@@ -10,8 +10,6 @@
 
 namespace
 {
-    using Screen = ShellDriveTest::Screen;
-
     /** Indexes into what the pedal received. */
     int firstIndexOf (const std::vector<std::vector<juce::uint8>>& received,
                       const std::function<bool (const std::vector<juce::uint8>&)>& match)

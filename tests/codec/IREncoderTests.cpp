@@ -8,7 +8,7 @@
 namespace
 {
     // A click at the onset frame followed by a decaying tail; levels per channel.
-    std::vector<float> makeIR (int frames, int channels, int onset, const float* levels)
+    std::vector<float> makeDecayingIR (int frames, int channels, int onset, const float* levels)
     {
         std::vector<float> samples ((size_t) frames * (size_t) channels, 0.0f);
 
@@ -42,7 +42,7 @@ TEST (IREncoderTrim, SilenceBeforeTheOnsetIsTrimmedUpToAThousandFrames)
     for (const auto& c : cases)
     {
         const auto frames = irMinimumFrames;
-        const auto ir = makeIR (frames, 1, c.onset, levels);
+        const auto ir = makeDecayingIR (frames, 1, c.onset, levels);
 
         PreparedIR prepared;
         juce::String error;
@@ -74,7 +74,7 @@ TEST (IREncoderGain, TheLouderChannelSetsTheGain)
     {
         const int frames = irMinimumFrames, onset = 300;
         const float levels[] = { c.left, c.right };
-        const auto ir = makeIR (frames, 2, onset, levels);
+        const auto ir = makeDecayingIR (frames, 2, onset, levels);
 
         // The onset is taken from channel 0; with channel 0 silent, nothing is trimmed.
         const auto onsetSeen = c.left > 0.0f ? onset : -1;

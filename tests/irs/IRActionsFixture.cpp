@@ -60,13 +60,6 @@ juce::File IRActionsTest::userFile (const juce::String& fileName, const juce::St
     return file;
 }
 
-juce::MemoryBlock IRActionsTest::bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
-}
-
 juce::StringArray IRActionsTest::volumeNames() const
 {
     juce::StringArray names;

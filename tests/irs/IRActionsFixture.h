@@ -3,6 +3,7 @@
 #include "irs/ImportDisk.h"
 #include "irs/IRImportPlan.h"
 #include "stores/StoresFixture.h"
+#include "support/BytesOf.h"
 
 #include <deque>
 #include <utility>
@@ -41,8 +42,6 @@ protected:
 
     /** A file of the user's with these bytes. */
     juce::File userFile (const juce::String& fileName, const juce::String& text) const;
-
-    static juce::MemoryBlock bytesOf (const juce::File& file);
 
     juce::File onVolume (const juce::String& fileName) const   { return volume->getIRFolder().getChildFile (fileName); }
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-using Outcome = IRImportPlanResult::Outcome;
+using PlanOutcome = IRImportPlanResult::Outcome;
 
 namespace
 {
@@ -34,12 +34,12 @@ TEST_F (IRImportPlanTest, TheLimitCountsEveryIRFileOnTheVolumeAndComesFirst)
         four.add (userWav ("New " + juce::String (i) + ".wav", i));
 
     const auto fits = planNew (four);
-    EXPECT_EQ (fits.outcome, Outcome::ready);
+    EXPECT_EQ (fits.outcome, PlanOutcome::ready);
     EXPECT_EQ (fits.plan.sources.size(), 4);
 
     four.add (userWav ("One more.wav"));
     const auto over = planNew (four);
-    EXPECT_EQ (over.outcome, Outcome::refused);
+    EXPECT_EQ (over.outcome, PlanOutcome::refused);
     EXPECT_EQ (over.title, "Import Failed");
     EXPECT_EQ (over.message, "Exceeded IR storage limit (1024).");
 
@@ -47,24 +47,24 @@ TEST_F (IRImportPlanTest, TheLimitCountsEveryIRFileOnTheVolumeAndComesFirst)
     for (int i = 1020; i < 1025; ++i)
         first.copyFileTo (onVolume ("IR " + juce::String (i) + ".hrir"));
 
-    EXPECT_EQ (planNew ({}).outcome, Outcome::refused);
-    EXPECT_EQ (IRImportPlanner::checkRowImportLimit().outcome, Outcome::refused);
+    EXPECT_EQ (planNew ({}).outcome, PlanOutcome::refused);
+    EXPECT_EQ (IRImportPlanner::checkRowImportLimit().outcome, PlanOutcome::refused);
     onVolume ("IR 1024.hrir").deleteFile();
-    EXPECT_EQ (IRImportPlanner::checkRowImportLimit().outcome, Outcome::ready);
+    EXPECT_EQ (IRImportPlanner::checkRowImportLimit().outcome, PlanOutcome::ready);
     EXPECT_EQ (volumeNames().size(), 1024);
 }
 
 TEST_F (IRImportPlanTest, NamesAreCheckedBeforeAnythingHappens)
 {
-    struct Case { const char* name; juce::String chosenName; Outcome outcome; juce::String message; };
+    struct Case { const char* name; juce::String chosenName; PlanOutcome outcome; juce::String message; };
     const Case cases[] = {
-        { "accent",  juce::String::fromUTF8 ("Caf\xc3\xa9 Hall"), Outcome::refused,
+        { "accent",  juce::String::fromUTF8 ("Caf\xc3\xa9 Hall"), PlanOutcome::refused,
           juce::String::fromUTF8 ("Caf\xc3\xa9 Hall.wav") + "\nThe audio file name you selected contains unsupported characters. please try again." },
-        { "delete",  juce::String ("Odd") + juce::String::charToString (0x7f), Outcome::ready, {} },
-        { "colon",   "Hall: Big", Outcome::refused,
+        { "delete",  juce::String ("Odd") + juce::String::charToString (0x7f), PlanOutcome::ready, {} },
+        { "colon",   "Hall: Big", PlanOutcome::refused,
           "Hall: Big.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |" },
         // A hidden file: no listing shows it, yet it counts toward the 1024.
-        { "dot",     ".dot", Outcome::refused,
+        { "dot",     ".dot", PlanOutcome::refused,
           ".dot.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |" },
     };
 
@@ -80,7 +80,7 @@ TEST_F (IRImportPlanTest, NamesAreCheckedBeforeAnythingHappens)
         EXPECT_EQ (result.outcome, c.outcome) << c.name;
         EXPECT_EQ (result.message, c.message) << c.name;
 
-        if (c.outcome == Outcome::refused)
+        if (c.outcome == PlanOutcome::refused)
         {
             EXPECT_EQ (result.title, "Import IR") << c.name;
         }
@@ -90,12 +90,12 @@ TEST_F (IRImportPlanTest, NamesAreCheckedBeforeAnythingHappens)
 
     // The row road takes any character but the forbidden ones.
     const auto row = volume->addIR ("Row", 1, 0.2, 1);
-    EXPECT_EQ (planRow (userWav (juce::String::fromUTF8 ("Caf\xc3\xa9.wav")), row).outcome, Outcome::ready);
+    EXPECT_EQ (planRow (userWav (juce::String::fromUTF8 ("Caf\xc3\xa9.wav")), row).outcome, PlanOutcome::ready);
     const auto refused = planRow (userWav ("A|B.wav"), row);
-    EXPECT_EQ (refused.outcome, Outcome::refused);
+    EXPECT_EQ (refused.outcome, PlanOutcome::refused);
     EXPECT_EQ (refused.message, "A|B.wav\nFile name cannot contain any of these characters: \\ / : * ? \" < > |");
     const auto hidden = planRow (userIR (".x.hrir", 3), row);
-    EXPECT_EQ (hidden.outcome, Outcome::refused);
+    EXPECT_EQ (hidden.outcome, PlanOutcome::refused);
     EXPECT_EQ (hidden.message, ".x.hrir\nFile name cannot contain any of these characters: \\ / : * ? \" < > |");
 }
 
@@ -121,7 +121,7 @@ TEST_F (IRImportPlanTest, DestinationsAreCutAndNumberedIgnoringCase)
         for (const auto& name : c.chosen)
             chosen.add (name.endsWith (".wav") ? userWav (name) : userIR (name, 9));
         const auto result = planNew (chosen);
-        ASSERT_EQ (result.outcome, Outcome::ready) << c.name;
+        ASSERT_EQ (result.outcome, PlanOutcome::ready) << c.name;
         EXPECT_EQ (fileNames (result.plan.destinations), c.expected) << c.name;
     }
 
@@ -145,7 +145,7 @@ TEST_F (IRImportPlanTest, ConflictsAreAskedAndNothingIsDeletedByTheAnswer)
     // name counts as free, as the new Room comes after Room has gone.
     answer (true);
     auto result = planNew ({ sameAsRoom, userWav ("Room.wav") });
-    ASSERT_EQ (result.outcome, Outcome::ready);
+    ASSERT_EQ (result.outcome, PlanOutcome::ready);
     EXPECT_EQ (prompted, juce::StringArray ({ "Room.hrir" }));
     EXPECT_EQ (promptOffersBox, juce::Array<bool> ({ true }));
     EXPECT_EQ (fileNames (result.plan.destinations), juce::StringArray ({ "Hall.hrir", "Room.hrir" }));
@@ -156,12 +156,12 @@ TEST_F (IRImportPlanTest, ConflictsAreAskedAndNothingIsDeletedByTheAnswer)
     // Cancel: nothing at all.
     prompted.clear();
     answer (false);
-    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, Outcome::abandoned);
+    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, PlanOutcome::abandoned);
 
     // OK then Cancel: the first answer deleted nothing.
     answer (true);
     answer (false);
-    EXPECT_EQ (planNew ({ sameAsRoom, sameAsPlate }).outcome, Outcome::abandoned);
+    EXPECT_EQ (planNew ({ sameAsRoom, sameAsPlate }).outcome, PlanOutcome::abandoned);
     EXPECT_EQ (volumeNames(), juce::StringArray ({ "Plate.hrir", "Room.hrir" }));
 
     // The box ticked: the next conflict of this selection is not asked; the next selection asks again.
@@ -173,14 +173,14 @@ TEST_F (IRImportPlanTest, ConflictsAreAskedAndNothingIsDeletedByTheAnswer)
 
     answer (false, true);
     answer (true);
-    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, Outcome::abandoned);
-    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, Outcome::ready);
+    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, PlanOutcome::abandoned);
+    EXPECT_EQ (planNew ({ sameAsRoom }).outcome, PlanOutcome::ready);
 
     // WAV files and unreadable ready files are never asked about.
     prompted.clear();
     const auto empty = userFile ("Broken.hrir", "");
     result = planNew ({ userWav ("Room.wav"), empty });
-    EXPECT_EQ (result.outcome, Outcome::ready);
+    EXPECT_EQ (result.outcome, PlanOutcome::ready);
     EXPECT_TRUE (prompted.isEmpty());
 }
 
@@ -209,7 +209,7 @@ TEST_F (IRImportPlanTest, AReplacedIRStaysUntilItsSuccessorIsWritten)
 
     answer (true);
     const auto plan = planNew ({ userWav ("First.wav"), userCopyOf (room, "Hall.hrir") });
-    ASSERT_EQ (plan.outcome, Outcome::ready);
+    ASSERT_EQ (plan.outcome, PlanOutcome::ready);
 
     // The first file fails: the second, which replaces Room, is never tried, and Room stays.
     userFile ("First.wav", "not audio");
@@ -237,7 +237,7 @@ TEST_F (IRImportPlanTest, AReplacedIRStaysWhenItsSuccessorCannotBeWritten)
     // "Import IR" with a file that holds Room's IR under another name; the conflict is accepted.
     answer (true);
     const auto plan = planNew ({ userCopyOf (room, "Hall.hrir") });
-    ASSERT_EQ (plan.outcome, Outcome::ready);
+    ASSERT_EQ (plan.outcome, PlanOutcome::ready);
     EXPECT_EQ (plan.plan.replaced[0], juce::StringArray ({ room.getFullPathName() }));
 
     // The pedal stops taking writes partway through the new file.
@@ -267,7 +267,7 @@ TEST_F (IRImportPlanTest, AnIRChosenFromTheVolumeItselfIsReplacedByItself)
     answer (true);
     const auto plan = planNew ({ hall });
     EXPECT_EQ (prompted, juce::StringArray ({ "Hall.hrir" }));
-    ASSERT_EQ (plan.outcome, Outcome::ready);
+    ASSERT_EQ (plan.outcome, PlanOutcome::ready);
     EXPECT_EQ (fileNames (plan.plan.destinations), juce::StringArray ({ "Hall.hrir" }));
 
     const auto job = runImport (plan);
@@ -319,7 +319,7 @@ TEST_F (IRImportPlanTest, RowImportsNameAndReplaceAsTheRowNeeds)
             answer (true);
 
         const auto plan = planRow (chosen, hall);
-        ASSERT_EQ (plan.outcome, Outcome::ready) << c.name;
+        ASSERT_EQ (plan.outcome, PlanOutcome::ready) << c.name;
         EXPECT_EQ (prompted, c.sameIdAsRow ? juce::StringArray ({ "Hall.hrir" }) : juce::StringArray()) << c.name;
         EXPECT_EQ (promptOffersBox.getLast(), false);
 
@@ -364,7 +364,7 @@ TEST_F (IRImportPlanTest, AFailedRowImportLeavesTheRowAsItWas)
     const auto before = bytesOf (hall);
 
     const auto plan = planRow (userFile ("Hall.wav", "not audio"), hall);
-    ASSERT_EQ (plan.outcome, Outcome::ready);
+    ASSERT_EQ (plan.outcome, PlanOutcome::ready);
     const auto job = runImport (plan, 0, hall.getFullPathName());
     EXPECT_FALSE (job.ok);
     EXPECT_EQ (bytesOf (hall), before);

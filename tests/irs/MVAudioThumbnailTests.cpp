@@ -8,7 +8,7 @@
 
 namespace
 {
-    juce::File writeWav (const juce::File& file, double seconds, int channels = 1)
+    juce::File writeSineWav (const juce::File& file, double seconds, int channels = 1)
     {
         const auto frames = (int) (seconds * 48000.0);
         juce::AudioBuffer<float> buffer (channels, frames);
@@ -40,7 +40,7 @@ namespace
 TEST (MVAudioThumbnailTest, ZoomPressesShowAShrinkingSpanFromTheStart)
 {
     const TemporaryFolder folder;
-    const auto file = writeWav (folder.getFile().getChildFile ("Two.wav"), 2.0);
+    const auto file = writeSineWav (folder.getFile().getChildFile ("Two.wav"), 2.0);
     Waveform w;
     w.view.setFile (file);
     const auto length = w.view.thumbnail->getTotalLength();
@@ -67,7 +67,7 @@ TEST (MVAudioThumbnailTest, ZoomPressesShowAShrinkingSpanFromTheStart)
     }
 
     // Never less than a millisecond.
-    const auto shortFile = writeWav (folder.getFile().getChildFile ("Short.wav"), 0.05);
+    const auto shortFile = writeSineWav (folder.getFile().getChildFile ("Short.wav"), 0.05);
     w.view.setFile (shortFile);
     EXPECT_EQ (w.view.zoomFactor, 0.0);
 
@@ -81,7 +81,7 @@ TEST (MVAudioThumbnailTest, TheWheelStepsWithinTheFile)
 {
     const TemporaryFolder folder;
     Waveform w;
-    w.view.setFile (writeWav (folder.getFile().getChildFile ("Two.wav"), 2.0));
+    w.view.setFile (writeSineWav (folder.getFile().getChildFile ("Two.wav"), 2.0));
 
     for (int i = 0; i < 9; ++i)
         w.zoomIn();
@@ -144,7 +144,7 @@ TEST (MVAudioThumbnailTest, TheWaveformIsCompleteAtOnceAndFollowsARewrittenFile)
     Waveform w;
 
     // Complete when setFile returns, with every channel: nothing is left to a background read.
-    const auto file = writeWav (folder.getFile().getChildFile ("Hall.wav"), 1.0, 2);
+    const auto file = writeSineWav (folder.getFile().getChildFile ("Hall.wav"), 1.0, 2);
     w.view.setFile (file);
     EXPECT_TRUE (w.view.thumbnail->isFullyLoaded());
     EXPECT_EQ (w.view.thumbnail->getNumChannels(), 2);
@@ -154,7 +154,7 @@ TEST (MVAudioThumbnailTest, TheWaveformIsCompleteAtOnceAndFollowsARewrittenFile)
     // Another IR decoded under the same name rewrites the file in place: the view shows the
     // new one, not the waveform it cached for the old.
     w.view.setFile ({});
-    writeWav (file, 2.0, 1);
+    writeSineWav (file, 2.0, 1);
     file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
     w.view.setFile (file);
     EXPECT_TRUE (w.view.thumbnail->isFullyLoaded());

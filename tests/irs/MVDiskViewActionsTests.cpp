@@ -7,6 +7,7 @@
 #include "platform/VolumesRoot.h"
 #include "stores/DeviceFiles.h"
 #include "support/AlertText.h"
+#include "support/BytesOf.h"
 #include "support/FolderSnapshot.h"
 #include "support/GallerySheet.h"
 #include "support/ScriptedFileChooser.h"
@@ -16,14 +17,6 @@
 namespace
 {
     juce::String titleOf (juce::AlertWindow* alert)   { return alert == nullptr ? juce::String() : userInput::getAlertTitle (*alert); }
-    juce::String messageOf (juce::AlertWindow* alert) { return alert == nullptr ? juce::String() : getAlertMessage (*alert); }
-
-    juce::MemoryBlock bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return data;
-    }
 
     struct MenuItem { int id; juce::String text; juce::uint32 colour; bool enabled; bool hasIcon; };
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-    struct RecordingSender : SendMsgListener
+    struct RecordingSendListener : SendMsgListener
     {
         void requestFirmwareVersion() override                     { events.push_back ("version"); }
         void requestDisconnect() override                          { events.push_back ("disconnect"); }
@@ -66,7 +66,7 @@ TEST (FirmwareManagerTest, OnlyTheFirstStateOfAConnectionPasses)
 TEST (FirmwareManagerTest, RequestsReachTheSender)
 {
     HubRig r;
-    RecordingSender sender;
+    RecordingSendListener sender;
     r.hub->sendListeners.add (&sender);
     const juce::uint8 bytes[] { 0x7E, 0x48, 0x09 };
 

@@ -2,6 +2,7 @@
 
 #include "link/MIDIManager.h"
 #include "link/MIDIReciverListener.h"
+#include "support/BytesOf.h"
 #include "support/LinkTestRig.h"
 #include "support/SimulatedPedal.h"
 
@@ -9,13 +10,6 @@
 
 #include <mutex>
 #include <vector>
-
-using Bytes = std::vector<juce::uint8>;
-
-inline Bytes bytesOf (const juce::MidiMessage& m)
-{
-    return Bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
-}
 
 inline Bytes hexBytes (const char* text)
 {

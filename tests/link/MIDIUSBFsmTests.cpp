@@ -17,7 +17,7 @@ namespace
     };
 
     /** Drives the machine into a state with a pedal that answers nothing. */
-    void driveTo (LinkTestRig& rig, SimulatedPedal& pedal, int state)
+    void driveLinkTo (LinkTestRig& rig, SimulatedPedal& pedal, int state)
     {
         auto& fsm = MIDIManager::getInstance()->fsm;
 
@@ -75,7 +75,7 @@ TEST (MIDIUSBFsmTest, TransitionTable)
         LinkTestRig rig;
         SimulatedPedal pedal { rig.ports };
         pedal.silent = true;
-        driveTo (rig, pedal, c.from);
+        driveLinkTo (rig, pedal, c.from);
 
         auto& fsm = MIDIManager::getInstance()->fsm;
         auto message = DirectControlMessages::stateQuery2();
@@ -166,7 +166,7 @@ TEST (MIDIUSBFsmTest, DisconnectWhileBusyIsReportedAsARequest)
         ConnectionRig r;
         SimulatedPedal pedal { r.rig.ports };
         pedal.silent = true;
-        driveTo (r.rig, pedal, c.state);
+        driveLinkTo (r.rig, pedal, c.state);
 
         MIDIManager::getInstance()->fsm.requestDisconnect();
         EXPECT_EQ (r.rig.getState(), MIDIUSBFsm::closing);

@@ -333,3 +333,6 @@ TEST (FirmwareFileWithoutSanitizers, MemoryThatRunsOutMeansNotCompatible)
     EXPECT_EXIT (checkUnderAMemoryLimit (file), ::testing::ExitedWithCode (0), "");
    #endif
 }
+
+// The macro is this file's own: the files compiled after it in its batch do not see it.
+#undef AMBER_UNDER_ASAN

@@ -2,6 +2,7 @@
 
 #include "link/DataListener.h"
 #include "maintenance/FirmwareUpdate.h"
+#include "support/BytesOf.h"
 #include "support/FirmwareFileBuilder.h"
 #include "support/LinkTestRig.h"
 #include "support/MessagePump.h"
@@ -9,8 +10,6 @@
 
 #include <mutex>
 #include <vector>
-
-using Bytes = std::vector<juce::uint8>;
 
 /** Hex text to bytes: "7E 48 01". */
 inline Bytes hex (const char* text)

@@ -27,7 +27,7 @@
 
 namespace
 {
-    const juce::Colour pageBackground (0xff1b1f22);
+    const juce::Colour maintenancePageBackground (0xff1b1f22);
 
     struct MaintenanceGallery : public ::testing::Test
     {
@@ -85,20 +85,20 @@ TEST_F (MaintenanceGallery, SoftwareAndHelpPages)
             MVSoftwareView page;
             page.setSize (750, 420);
             page.createComponentSnapshot (page.getLocalBounds());   // paint sets the mark
-            sheet.add ("software page", page, pageBackground);
+            sheet.add ("software page", page, maintenancePageBackground);
 
             VersionRecord newer;
             newer.version = "9.0.0";
             VersionsManager::getInstance()->addRecord (newer);
             page.createComponentSnapshot (page.getLocalBounds());
-            sheet.add ("software page, newer software: the mark", page, pageBackground);
+            sheet.add ("software page, newer software: the mark", page, maintenancePageBackground);
             VersionsManager::getInstance()->clear();
         }
 
         {
             MVHelpView page;
             page.setSize (750, 420);
-            sheet.add ("help page", page, pageBackground);
+            sheet.add ("help page", page, maintenancePageBackground);
         }
 
         EXPECT_TRUE (sheet.write (juce::String ("maintenance_pages_") + language.suffix + ".png"));
@@ -174,21 +174,21 @@ TEST_F (MaintenanceGallery, FirmwarePageAndItsAlerts)
             MVFirmwareView page;
             page.setSize (770, 600);
             page.createComponentSnapshot (page.getLocalBounds());
-            sheet.add ("firmware page, empty", page, pageBackground);
+            sheet.add ("firmware page, empty", page, maintenancePageBackground);
 
             page.currentFirmwareText = "V 1.1.0";
             page.backupTimeText = "2026/12/14";
             page.loadBackupButton->setEnabled (true);
             page.firmwareFileChooser.setCurrentFile (file, false, juce::sendNotificationSync);
             page.createComponentSnapshot (page.getLocalBounds());
-            sheet.add ("firmware page, a file chosen", page, pageBackground);
+            sheet.add ("firmware page, a file chosen", page, maintenancePageBackground);
 
             VersionsManager::getInstance()->setDeviceFirmwareText ("V 1.1.0");
             VersionRecord newer;
             newer.fmwrVer = "V 1.2.3";
             VersionsManager::getInstance()->addRecord (newer);
             page.createComponentSnapshot (page.getLocalBounds());   // paint sets the mark
-            sheet.add ("firmware page, newer firmware: the mark", page, pageBackground);
+            sheet.add ("firmware page, newer firmware: the mark", page, maintenancePageBackground);
             VersionsManager::getInstance()->clear();
         }
 

@@ -18,7 +18,7 @@ namespace
 {
     const juce::String apiPath ("/software_info/tp5/public/index.php");
 
-    struct RecordingListener : public CheckUpdateThread::Listener
+    struct RecordingCheckListener : public CheckUpdateThread::Listener
     {
         void checkUpdateFinishedWithResult (int code, juce::var result) override
         {
@@ -40,7 +40,7 @@ namespace
         juce::String address() const   { return server.getBaseAddress() + VersionReply::requestPath; }
 
         // Runs one check to its end on its own thread.
-        void runCheck (RecordingListener& listener, int code = CheckUpdateThread::buttonCheck)
+        void runCheck (RecordingCheckListener& listener, int code = CheckUpdateThread::buttonCheck)
         {
             CheckUpdateThread check (&listener, code, address());
             check.startThread();
@@ -63,7 +63,7 @@ namespace
 TEST_F (UpdateCheckRunnerTest, TheRequestCarriesThePathAndTheDecodedQuery)
 {
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[]})"));
-    RecordingListener listener;
+    RecordingCheckListener listener;
     runCheck (listener);
 
     const auto requests = server.getRequests();
@@ -124,7 +124,7 @@ TEST_F (UpdateCheckRunnerTest, RepliesTable)
         VersionsManager::getInstance()->clear();
         server.setReply (apiPath, c.reply);
 
-        RecordingListener listener;
+        RecordingCheckListener listener;
         runCheck (listener);
 
         EXPECT_EQ (VersionsManager::getInstance()->getRecords().size(), c.expectedRecords) << c.name;
@@ -141,7 +141,7 @@ TEST_F (UpdateCheckRunnerTest, RepliesTable)
 TEST_F (UpdateCheckRunnerTest, AReplyTwiceKeepsOneRecordPerVersion)
 {
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3","md5":"a"},{"version":"1.0.4"}]})"));
-    RecordingListener listener;
+    RecordingCheckListener listener;
     runCheck (listener, CheckUpdateThread::automaticCheck);
 
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3","md5":"b"}]})"));
@@ -161,7 +161,7 @@ TEST_F (UpdateCheckRunnerTest, ConnectionRefusedFailsQuietly)
     const auto closedAddress = server.getBaseAddress() + VersionReply::requestPath;
     server.stop();
 
-    RecordingListener listener;
+    RecordingCheckListener listener;
     CheckUpdateThread check (&listener, CheckUpdateThread::buttonCheck, closedAddress);
     check.startThread();
 
@@ -210,7 +210,7 @@ TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedWhileItsCheckWaitsReturnsAtOnceWi
     stalled.stalls = true;
     server.setReply (apiPath, stalled);
 
-    RecordingListener listener;
+    RecordingCheckListener listener;
     {
         UpdateCheckRunner runner;
         runner.startCheck (&listener, CheckUpdateThread::automaticCheck, address());
@@ -230,7 +230,7 @@ TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedWhileItsCheckWaitsReturnsAtOnceWi
 TEST_F (UpdateCheckRunnerTest, TheRunnerDeletesFinishedChecks)
 {
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]})"));
-    RecordingListener listener;
+    RecordingCheckListener listener;
     UpdateCheckRunner runner;
 
     runner.startCheck (&listener, CheckUpdateThread::automaticCheck, address());
@@ -282,7 +282,7 @@ TEST_F (UpdateCheckRunnerTest, TheRunnerAsksTheVersionServiceOfTheSettings)
     auto settings = createAppProperties();
     settings->getUserSettings()->setValue (SETTINGS_KEY_VERSION_API_ADDRESS, server.getBaseAddress());
 
-    RecordingListener listener;
+    RecordingCheckListener listener;
     {
         UpdateCheckRunner runner;
         runner.startCheck (&listener, CheckUpdateThread::automaticCheck);
@@ -311,7 +311,7 @@ TEST_F (UpdateCheckRunnerTest, AReplyOfThousandsOfVersionsIsReadAsFarAsTheCap)
     body << "]}";
     server.setReply (apiPath, LocalHttpServer::Reply::data (body.getMemoryBlock()));
 
-    RecordingListener listener;
+    RecordingCheckListener listener;
     runCheck (listener);
 
     const auto records = VersionsManager::getInstance()->getRecords();
@@ -328,7 +328,7 @@ TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyReturnsWithin
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}  )")
                                   .trickling (20, 100, true));
 
-    RecordingListener listener;
+    RecordingCheckListener listener;
     auto runner = std::make_unique<UpdateCheckRunner>();
     runner->startCheck (&listener, CheckUpdateThread::automaticCheck, address());
 
@@ -357,7 +357,7 @@ TEST_F (UpdateCheckRunnerTest, RedirectsAreNotFollowed)
     {
         server.setReply (apiPath, LocalHttpServer::Reply::redirect (elsewhere.getBaseAddress() + VersionReply::requestPath, status));
 
-        RecordingListener listener;
+        RecordingCheckListener listener;
         runCheck (listener);
 
         EXPECT_EQ (elsewhere.getNumRequests(), 0) << status;

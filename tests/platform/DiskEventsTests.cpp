@@ -35,7 +35,7 @@ namespace
         }
     }
 
-    struct RecordingListener : public platform::DiskEventSession::Listener
+    struct RecordingDiskListener : public platform::DiskEventSession::Listener
     {
         void diskAppeared (const DiskDescription& d) override           { events.add ("appeared " + d.deviceName + " " + d.mountPath); }
         void diskDisappeared (const DiskDescription& d) override        { events.add ("disappeared " + d.deviceName); }
@@ -83,7 +83,7 @@ TEST (MountTable, DescribesMountedDisksWithTheirInquiryStringsUnpadded)
 
 TEST (DiskEventSessionTest, ReportsAppearedChangedAndDisappearedDisks)
 {
-    RecordingListener listener;
+    RecordingDiskListener listener;
     platform::DiskEventSession session (listener);
 
     const DiskDescription pedal { "Morvek", "Quorvel Storage", "QUORVEL", "sdb1", "/media/ann/QUORVEL" };

@@ -10,10 +10,10 @@
 
 namespace
 {
-    const juce::Colour pageBackground (0xff1d1f21);
+    const juce::Colour presetPageBackground (0xff1d1f21);
 
-    const char* const names[] = { "Plate Shimmer", "Big Hall", "Spring 65", "Room Tight", "Cathedral",
-                                  "Ambient Pad", "Chamber", "Slapback", "Bloom", "Vintage Plate" };
+    const char* const rowNames[] = { "Plate Shimmer", "Big Hall", "Spring 65", "Room Tight", "Cathedral",
+                                     "Ambient Pad", "Chamber", "Slapback", "Bloom", "Vintage Plate" };
 }
 
 class PresetPageGallery : public PresetPageTest
@@ -31,7 +31,7 @@ protected:
 
         for (int i = 0; i < PresetModel::numSlots; ++i)
         {
-            bank[i] = PedalVolume::makeRecord (juce::String (names[i % 10]) + " " + juce::String (i / 10 + 1));
+            bank[i] = PedalVolume::makeRecord (juce::String (rowNames[i % 10]) + " " + juce::String (i / 10 + 1));
             PresetRecord::writeNameField (bank[i].irName, i % 4 == 0 ? "IR missing" : "Studio " + juce::String (i % 7 + 1));
         }
     }
@@ -101,10 +101,10 @@ TEST_F (PresetPageGallery, PageMenusAndClearing)
         ConstVar::getInstance()->currentPresetRow = 1;
         tree().repaint();
         pumpPendingMessages();
-        pageSheet.add ("200 rows, row 002 selected and current", *page, pageBackground);
+        pageSheet.add ("200 rows, row 002 selected and current", *page, presetPageBackground);
 
         search ("plate");
-        pageSheet.add ("search \"plate\": numbers keep their gaps", *page, pageBackground);
+        pageSheet.add ("search \"plate\": numbers keep their gaps", *page, presetPageBackground);
         EXPECT_TRUE (pageSheet.write ("preset_page_" + suffix + ".png"));
         search ({});
 

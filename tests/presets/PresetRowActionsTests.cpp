@@ -13,8 +13,6 @@
 
 #include <cstring>
 
-using namespace PresetRowActions;
-
 namespace
 {
     juce::String menuState (const juce::PopupMenu& menu)
@@ -62,7 +60,7 @@ protected:
         PresetPageTest::TearDown();
     }
 
-    TreePointer pointer()   { return TreePointer (&tree()); }
+    PresetRowActions::TreePointer pointer()   { return PresetRowActions::TreePointer (&tree()); }
 
     /** A ".preset" file holding the record, without an IR. */
     juce::File makePresetFile (const juce::String& name)
@@ -96,10 +94,10 @@ TEST_F (PresetRowActionsTest, ItemsAreEnabledBySelectionCountAndCopiedSlot)
     for (const auto& c : cases)
     {
         presets().copySlot = c.copySlot;
-        EXPECT_EQ (menuState (makeRowMenu (c.selected)), c.enabled) << c.selected << " " << c.copySlot;
+        EXPECT_EQ (menuState (PresetRowActions::makeRowMenu (c.selected)), c.enabled) << c.selected << " " << c.copySlot;
     }
 
-    const auto menu = makeRowMenu (1);
+    const auto menu = PresetRowActions::makeRowMenu (1);
     juce::PopupMenu::MenuItemIterator it (menu);
     juce::StringArray texts;
     while (it.next())
@@ -113,10 +111,10 @@ TEST_F (PresetRowActionsTest, WithoutAVolumeEveryResultShowsTheConnectionAlert)
     ASSERT_TRUE (volume->getRoot().getChildFile ("SYS").moveFileTo (kept));
 
     const struct { const char* what; std::function<void()> act; } cases[] = {
-        { "dismissed menu", [this] { handleMenuResult (pointer(), 4, 0); } },
-        { "Copy",           [this] { handleMenuResult (pointer(), 4, copyItem); } },
-        { "Paste",          [this] { handleMenuResult (pointer(), 4, pasteItem); } },
-        { "Delete",         [this] { handleMenuResult (pointer(), 4, deleteItem); } },
+        { "dismissed menu", [this] { PresetRowActions::handleMenuResult (pointer(), 4, 0); } },
+        { "Copy",           [this] { PresetRowActions::handleMenuResult (pointer(), 4, PresetRowActions::copyItem); } },
+        { "Paste",          [this] { PresetRowActions::handleMenuResult (pointer(), 4, PresetRowActions::pasteItem); } },
+        { "Delete",         [this] { PresetRowActions::handleMenuResult (pointer(), 4, PresetRowActions::deleteItem); } },
         { "Import Preset",  [this] { page->importButton->triggerClick(); } },
         { "Export Preset",  [this] { page->exportButton->triggerClick(); } },
     };
@@ -135,21 +133,21 @@ TEST_F (PresetRowActionsTest, WithoutAVolumeEveryResultShowsTheConnectionAlert)
 
 TEST_F (PresetRowActionsTest, CopyThenPasteOverwritesTheRowsSlotAndSaves)
 {
-    handleMenuResult (pointer(), 10, copyItem);
+    PresetRowActions::handleMenuResult (pointer(), 10, PresetRowActions::copyItem);
     EXPECT_EQ (presets().copySlot, 10);
 
     // A dismissed confirmation changes nothing.
-    handleMenuResult (pointer(), 20, pasteItem);
+    PresetRowActions::handleMenuResult (pointer(), 20, PresetRowActions::pasteItem);
     EXPECT_EQ (answerAlert ("Cancel"), "Copy Presets / Are you sure to overwrite the selected preset?");
     EXPECT_EQ (presets().copyRecord (20).getNameText(), "Preset 20");
 
-    handleMenuResult (pointer(), 20, pasteItem);
+    PresetRowActions::handleMenuResult (pointer(), 20, PresetRowActions::pasteItem);
     answerAlert ("OK");
     EXPECT_EQ (presets().copyRecord (20).getNameText(), "Preset 10");
     EXPECT_EQ (bankRecord (fileBytes ("PresetB.bin"), 20).getNameText(), "Preset 10");
 
     // Onto its own row: the same record, saved again (the other bank copy).
-    handleMenuResult (pointer(), 10, pasteItem);
+    PresetRowActions::handleMenuResult (pointer(), 10, PresetRowActions::pasteItem);
     answerAlert ("OK");
     EXPECT_EQ (selectorWord (fileBytes ("option.bin"), 0), 0u);
     EXPECT_EQ (bankRecord (fileBytes ("PresetA.bin"), 10).getNameText(), "Preset 10");
@@ -161,9 +159,9 @@ TEST_F (PresetRowActionsTest, AFailedPasteOrRenameLeavesRecordAndPedalUnchanged)
     const auto before = fileBytes ("option.bin");
 
     DeviceFiles::setWriteLimitForTesting (1000);
-    pastePreset (pointer(), 7);
+    PresetRowActions::pastePreset (pointer(), 7);
     EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.");
-    renamePreset (pointer(), 7, "Renamed");
+    PresetRowActions::renamePreset (pointer(), 7, "Renamed");
     EXPECT_EQ (answerAlert(), "Operation failed / Connection error. Please restart the software.");
     DeviceFiles::setWriteLimitForTesting (-1);
 
@@ -174,17 +172,17 @@ TEST_F (PresetRowActionsTest, AFailedPasteOrRenameLeavesRecordAndPedalUnchanged)
 
 TEST_F (PresetRowActionsTest, RenameWritesTheNameFieldAndRefusesForbiddenCharacters)
 {
-    renamePreset (pointer(), 6, "Bad/Name");
+    PresetRowActions::renamePreset (pointer(), 6, "Bad/Name");
     EXPECT_TRUE (answerAlert().startsWith ("Rename / File name cannot contain"));
     EXPECT_EQ (presets().copyRecord (6).getNameText(), "Preset 6");
 
     const auto longName = juce::String::repeatedString ("L", 32);
-    renamePreset (pointer(), 6, longName);
+    PresetRowActions::renamePreset (pointer(), 6, longName);
     EXPECT_EQ (presets().copyRecord (6).getNameText(), longName);
     EXPECT_EQ (bankRecord (fileBytes ("PresetB.bin"), 6).getNameText(), longName);
 
     // Through the dialog: an unedited 32-character name comes back unchanged.
-    handleMenuResult (pointer(), 6, renameItem);
+    PresetRowActions::handleMenuResult (pointer(), 6, PresetRowActions::renameItem);
     IRRenameWindow* dialog = nullptr;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (dialog = dynamic_cast<IRRenameWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
     dialog->panel.saveButton.triggerClick();
@@ -210,7 +208,7 @@ TEST_F (PresetRowActionsTest, ExportWritesThePresetFileOrSaysWhyNot)
         presets().storeRecord (30, record);
 
         chooser.pick ({ c.intoThePedal ? volume->getIRFolder() : files.getFile() });
-        handleMenuResult (pointer(), 30, exportItem);
+        PresetRowActions::handleMenuResult (pointer(), 30, PresetRowActions::exportItem);
         EXPECT_EQ (answerAlert(), c.alert) << c.name;
 
         if (c.file != nullptr) {
@@ -226,7 +224,7 @@ TEST_F (PresetRowActionsTest, ExportWritesThePresetFileOrSaysWhyNot)
     auto record = presets().copyRecord (30);
     PresetRecord::writeNameField (record.name, "Lead");
     presets().storeRecord (30, record);
-    handleMenuResult (pointer(), 30, exportItem);
+    PresetRowActions::handleMenuResult (pointer(), 30, PresetRowActions::exportItem);
     EXPECT_EQ (answerAlert(), "Export Preset / File export failed, please try again.");
 }
 
@@ -240,24 +238,24 @@ TEST_F (PresetRowActionsTest, ImportIntoARowReportsEachOutcome)
     bad.replaceWithText ("not a preset");
 
     chooser.pick ({ good });
-    handleMenuResult (pointer(), 40, importItem);
+    PresetRowActions::handleMenuResult (pointer(), 40, PresetRowActions::importItem);
     EXPECT_EQ (answerAlert(), "Import Preset / Import success!");
     EXPECT_EQ (presets().copyRecord (40).getNameText(), "Imported");
 
     chooser.pick ({ bad });
-    handleMenuResult (pointer(), 41, importItem);
+    PresetRowActions::handleMenuResult (pointer(), 41, PresetRowActions::importItem);
     EXPECT_EQ (answerAlert(), "Import Preset / bad.preset\nThe preset file is not compatible with your device.");
 
     DeviceFiles::setWriteLimitForTesting (10);
     chooser.pick ({ good });
-    handleMenuResult (pointer(), 42, importItem);
+    PresetRowActions::handleMenuResult (pointer(), 42, PresetRowActions::importItem);
     EXPECT_EQ (answerAlert(), "Import Preset / Imported.preset\nFile import failed. Please check the stability of the USB connection and ensure sufficient device storage.");
     DeviceFiles::setWriteLimitForTesting (-1);
     EXPECT_EQ (presets().copyRecord (42).getNameText(), "Preset 42");
 
     // A cancelled chooser does nothing at all.
     chooser.cancel();
-    handleMenuResult (pointer(), 43, importItem);
+    PresetRowActions::handleMenuResult (pointer(), 43, PresetRowActions::importItem);
     pumpPendingMessages();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (commands.size(), 3u);
@@ -271,18 +269,18 @@ TEST_F (PresetRowActionsTest, StepsThatCompleteAfterThePedalWentWriteNothing)
     // Each step is started with the pedal there and completed after it went: its records are
     // zeroed, while its mount folder stays behind.
     const struct { const char* what; std::function<void()> start, complete; } cases[] = {
-        { "row import", [&] { handleMenuResult (pointer(), 40, importItem); },
+        { "row import", [&] { PresetRowActions::handleMenuResult (pointer(), 40, PresetRowActions::importItem); },
                         [&] { chooser.answerPending ({ late }); } },
-        { "row export", [&] { handleMenuResult (pointer(), 30, exportItem); },
+        { "row export", [&] { PresetRowActions::handleMenuResult (pointer(), 30, PresetRowActions::exportItem); },
                         [&] { chooser.answerPending ({ files.getFile() }); } },
-        { "paste",      [&] { presets().copySlot = 3; handleMenuResult (pointer(), 20, pasteItem); },
+        { "paste",      [&] { presets().copySlot = 3; PresetRowActions::handleMenuResult (pointer(), 20, PresetRowActions::pasteItem); },
                         [&] { answerAlert ("OK"); } },
         { "rename",     [] {},
-                        [&] { renamePreset (pointer(), 6, "Late"); } },
+                        [&] { PresetRowActions::renamePreset (pointer(), 6, "Late"); } },
         { "file drop",  [] {},
                         [&] { rowAt (7).filesDropped ({ late.getFullPathName() }, 0); } },
         { "row drop",   [&] { rowAt (2).setSelected (true, true); },
-                        [&] { dropRows (tree(), 9, false); } },
+                        [&] { PresetRowActions::dropRows (tree(), 9, false); } },
     };
 
     for (const auto& c : cases)
@@ -304,7 +302,7 @@ TEST_F (PresetRowActionsTest, StepsThatCompleteAfterThePedalWentWriteNothing)
 TEST_F (PresetRowActionsTest, AnImportChooserOutlivesTheRowsOfASearch)
 {
     const auto good = makePresetFile ("Survivor");
-    handleMenuResult (pointer(), 150, importItem);
+    PresetRowActions::handleMenuResult (pointer(), 150, PresetRowActions::importItem);
     ASSERT_TRUE (chooser.hasPending());
 
     // The search deletes every row item while the chooser is open.
@@ -314,7 +312,7 @@ TEST_F (PresetRowActionsTest, AnImportChooserOutlivesTheRowsOfASearch)
     EXPECT_EQ (presets().copyRecord (150).getNameText(), "Survivor");
 
     // And when the page itself has gone, the file still lands and nothing touches the tree.
-    handleMenuResult (pointer(), 151, importItem);
+    PresetRowActions::handleMenuResult (pointer(), 151, PresetRowActions::importItem);
     page.reset();
     chooser.answerPending ({ good });
     EXPECT_EQ (answerAlert(), "Import Preset / Import success!");
@@ -327,7 +325,7 @@ TEST_F (PresetRowActionsTest, ClearingWritesTheInitialPresetSavingAfterEachRow)
     for (auto p : { 2, 5, 9 })
         rowItem (p)->setSelected (true, false);
 
-    handleMenuResult (pointer(), 2, deleteItem);
+    PresetRowActions::handleMenuResult (pointer(), 2, PresetRowActions::deleteItem);
     EXPECT_EQ (answerAlert ("OK"), "Clear Presets / Are you sure to clear the selected preset?");
     EXPECT_EQ (answerAlert(), "Delete Preset / Delete success");
 
@@ -375,7 +373,7 @@ TEST_F (PresetRowActionsTest, UnderASearchClearedRowsVanish)
     rowItem (12)->setSelected (true, false);
     rowItem (150)->setSelected (true, false);
 
-    clearSelectedRows (pointer());
+    PresetRowActions::clearSelectedRows (pointer());
     answerAlert ("OK");
     answerAlert();
 
@@ -391,7 +389,7 @@ TEST_F (PresetRowActionsTest, AFailedSaveStopsTheClearingAndSaysSo)
 
     // The first save (bank and selector word) fits; the second is cut.
     DeviceFiles::setWriteLimitForTesting (PresetModel::bankFileBytes + 4 + 100);
-    clearSelectedRows (pointer());
+    PresetRowActions::clearSelectedRows (pointer());
     answerAlert ("OK");
     EXPECT_EQ (answerAlert(), "Delete Preset / Failed to delete, please try again.");
     DeviceFiles::setWriteLimitForTesting (-1);
@@ -426,7 +424,7 @@ TEST_F (PresetRowActionsTest, TheMenuButtonOnAnUnselectedRowClearsThatRowOnly)
     EXPECT_EQ (tree().getNumSelectedItems(), 1);
     EXPECT_TRUE (rowItem (3)->isSelected());
 
-    clearSelectedRows (pointer());
+    PresetRowActions::clearSelectedRows (pointer());
     answerAlert ("OK");
     answerAlert();
     EXPECT_EQ (presets().copyRecord (3).getNameText(), "Init");

@@ -3,18 +3,12 @@
 
 #include "presets/PresetTransfer.h"
 #include "stores/StoresFixture.h"
+#include "support/BytesOf.h"
 
 #include <cstring>
 
 namespace
 {
-    juce::MemoryBlock bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return data;
-    }
-
     juce::Array<int> allRows()
     {
         juce::Array<int> rows;

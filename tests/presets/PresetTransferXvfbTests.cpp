@@ -13,11 +13,6 @@
 
 namespace
 {
-    juce::String messageOf (juce::AlertWindow* alert)
-    {
-        return alert == nullptr ? juce::String() : getAlertMessage (*alert);
-    }
-
     // Stands in for the preset page: records the commands it receives and whether an alert was
     // already showing when each arrived.
     struct RecordingPage : public juce::Component

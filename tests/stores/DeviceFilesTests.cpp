@@ -13,7 +13,7 @@
 
 namespace
 {
-    juce::MemoryBlock bytesOf (const juce::String& text)     { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+    juce::MemoryBlock textBytes (const juce::String& text)   { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 
     juce::MemoryBlock contentOf (const juce::File& file)
     {
@@ -113,8 +113,8 @@ TEST (DeviceFilesReplaceWhole, PutsTheWholeFileInPlaceOrLeavesTheTargetAsItWas)
     {
         const TemporaryFolder folder;
         const auto target = folder.getFile().getChildFile ("Hall.hrir");
-        const auto oldBytes = bytesOf ("the IR that was there");
-        const auto newBytes = bytesOf ("abcdefghijklmnopqrstuvwxyz");
+        const auto oldBytes = textBytes ("the IR that was there");
+        const auto newBytes = textBytes ("abcdefghijklmnopqrstuvwxyz");
 
         if (c.existing)
             target.replaceWithData (oldBytes.getData(), oldBytes.getSize());
@@ -172,7 +172,7 @@ TEST (DeviceFilesWrites, SyncEachFileOnceAfterItsData)
     {
         const TemporaryFolder folder;
         const auto target = folder.getFile().getChildFile ("Hall.hrir");
-        const auto newBytes = bytesOf ("abcdefghijklmnopqrstuvwxyz");
+        const auto newBytes = textBytes ("abcdefghijklmnopqrstuvwxyz");
 
         if (c.oldText != nullptr)
         {

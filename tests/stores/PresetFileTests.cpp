@@ -1,16 +1,10 @@
 #include "stores/StoresFixture.h"
+#include "support/BytesOf.h"
 
 #include <cstring>
 
 namespace
 {
-    juce::MemoryBlock bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return data;
-    }
-
     juce::MemoryBlock tail (const juce::MemoryBlock& data, size_t from)
     {
         return data.getSize() > from ? juce::MemoryBlock (static_cast<const char*> (data.getData()) + from, data.getSize() - from)

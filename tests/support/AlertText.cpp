@@ -44,6 +44,11 @@ juce::String getAlertMessage (const juce::AlertWindow& alert)
     return (alert.*memberOf (AlertTextMember())).replaceCharacter ((juce::juce_wchar) 0x00a0, ' ');
 }
 
+juce::String messageOf (const juce::AlertWindow* alert)
+{
+    return alert == nullptr ? juce::String() : getAlertMessage (*alert);
+}
+
 double getAlertProgressShown (const juce::AlertWindow& alert)
 {
     for (auto* child : alert.getChildren())

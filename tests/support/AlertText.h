@@ -6,6 +6,9 @@
     spaces. For tests. */
 juce::String getAlertMessage (const juce::AlertWindow& alert);
 
+/** The same for an alert that may not be there: nothing when it is not. For tests. */
+juce::String messageOf (const juce::AlertWindow* alert);
+
 /** The lines the alert window broke its message into, as shown (trimmed; no-break spaces read
     as spaces). For tests. */
 juce::StringArray getAlertMessageLines (const juce::AlertWindow& alert);

@@ -1,5 +1,6 @@
 #include "stores/StoresFixture.h"
 
+#include "support/BytesOf.h"
 #include "support/FileSyncRecorder.h"
 #include "support/TemporaryFolder.h"
 
@@ -14,13 +15,6 @@
 namespace
 {
     juce::MemoryBlock textBytes (const juce::String& text)   { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
-
-    juce::MemoryBlock contentOf (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return data;
-    }
 
     juce::StringArray namesIn (const juce::File& folder)
     {
@@ -129,7 +123,7 @@ TEST (DeviceFilesReplaceWhole, PutsTheWholeFileInPlaceOrLeavesTheTargetAsItWas)
 
         if (c.expected || c.existing)
         {
-            EXPECT_EQ (contentOf (target), c.expected ? newBytes : oldBytes) << c.name;
+            EXPECT_EQ (bytesOf (target), c.expected ? newBytes : oldBytes) << c.name;
         }
     }
 }
@@ -185,7 +179,7 @@ TEST (DeviceFilesWrites, SyncEachFileOnceAfterItsData)
                                                          : DeviceFiles::overwrite (target, 0, newBytes.getData(), newBytes.getSize());
 
         EXPECT_TRUE (written) << c.name;
-        EXPECT_EQ (contentOf (target), newBytes) << c.name;
+        EXPECT_EQ (bytesOf (target), newBytes) << c.name;
 
         juce::StringArray sizesAtSync;
 
@@ -201,8 +195,8 @@ TEST (DeviceFilesWrites, AWholeWriteThatCannotOpenItsFileLeavesTheOldBytes)
 {
     const TemporaryFolder folder;
     const auto target = folder.getFile().getChildFile ("PresetA.bin");
-    const auto oldBytes = bytesOf ("the bank that was there");
-    const auto newBytes = bytesOf ("abcdefghijklmnopqrstuvwxyz");
+    const auto oldBytes = textBytes ("the bank that was there");
+    const auto newBytes = textBytes ("abcdefghijklmnopqrstuvwxyz");
     ASSERT_TRUE (target.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
 
     bool written = true;
@@ -214,7 +208,7 @@ TEST (DeviceFilesWrites, AWholeWriteThatCannotOpenItsFileLeavesTheOldBytes)
     }
 
     EXPECT_FALSE (written);
-    EXPECT_EQ (contentOf (target), oldBytes) << "a write that never opened its file must not have emptied it";
+    EXPECT_EQ (bytesOf (target), oldBytes) << "a write that never opened its file must not have emptied it";
 }
 
 using DeviceFilesTest = StoresTest;

@@ -493,14 +493,7 @@ void DiskModel::removeEntryAt (int index)
 
 void DiskModel::removeDuplicateIRs (int32_t id, int keepIndex, const juce::String& keepPath)
 {
-    juce::StringArray filesToDelete;
-
-    {
-        const juce::ScopedLock sl (irListLock);
-        filesToDelete = removeDuplicateEntries (id, keepIndex, keepPath);
-    }
-
-    deleteRemovedDuplicates (filesToDelete);
+    deleteRemovedDuplicates (removeDuplicateEntries (id, keepIndex, keepPath));
 }
 
 juce::StringArray DiskModel::removeDuplicateEntries (int32_t id, int keepIndex, const juce::String& keepPath)

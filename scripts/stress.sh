@@ -6,8 +6,9 @@
 #
 #   bash scripts/stress.sh [rounds] [processes-per-core] [cores] [ctest options...]
 #
-# Defaults: 3 rounds, 4 processes per core, 2 cores (the first ones: taskset -c 0-1). Options
-# after the third argument go to ctest, such as -R 'Shell|Factory' to stress a few suites.
+# Defaults: 3 rounds, 4 processes per core, 2 cores (the first ones, taskset -c 0-1; FIRST_CORE
+# moves them, so that other work can use the rest). Options after the third argument go to
+# ctest, such as -R 'Shell|Factory' to stress a few suites.
 # Needs the sanitizer tree that scripts/test.sh builds; brings it up to date first. Each
 # round's output goes to build/asan/stress-<round>.log; the script ends with one line per round
 # and fails when any round had a failure.
@@ -18,6 +19,8 @@ rounds=${1:-3}
 per_core=${2:-4}
 cores=${3:-2}
 shift $(( $# < 3 ? $# : 3 ))
+first=${FIRST_CORE:-0}
+cpus="$first-$((first + cores - 1))"
 
 if [ ! -f build/asan/build.ninja ]; then
     echo "No sanitizer tree yet: run scripts/test.sh once (it builds build/asan)." >&2
@@ -34,9 +37,9 @@ status=0
 for round in $(seq 1 "$rounds"); do
     log="build/asan/stress-$round.log"
     start=$SECONDS
-    echo "Round $round of $rounds: $processes test processes on cores 0-$((cores - 1))"
+    echo "Round $round of $rounds: $processes test processes on cores $cpus"
 
-    if taskset -c "0-$((cores - 1))" ctest --test-dir build/asan --output-on-failure -j "$processes" \
+    if taskset -c "$cpus" ctest --test-dir build/asan --output-on-failure -j "$processes" \
            -E "$plain_only|$across_threads|^fuzz\." "$@" >"$log" 2>&1; then
         result="passed"
     else

@@ -44,8 +44,10 @@ namespace
         return 4.0 * (double) header.getLengthInFrames() / divisor;
     }
 
-    // Caller holds the IR list lock. The row is lowered only from the value it was compared
-    // with: a row set meanwhile without the lock is compared again, never overwritten.
+    // Caller holds the IR list lock, which whoever sets the row holds too, so the row keeps
+    // naming its entry; the page reads it meanwhile without the lock. The row is lowered only
+    // from the value it was compared with, so even a setter that came without the lock would
+    // never see its row overwritten by one lowered from a stale value.
     void adjustSelectedRowForRemoval (int removedIndex)
     {
         auto& selectedRow = ConstVar::getInstance()->selectedIRRow;

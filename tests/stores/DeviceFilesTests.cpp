@@ -4,6 +4,7 @@
 #include "support/FileSyncRecorder.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -38,11 +39,20 @@ namespace
             if (::getrlimit (RLIMIT_NOFILE, &original) != 0)
                 return;
 
+            // A limit already below that (a handle inherited near a low hard limit, which the soft
+            // one cannot pass) is left as it is: taking the rest is just as quick.
             auto lowered = original;
-            lowered.rlim_cur = (rlim_t) highestOpenHandle() + 8;
-            limited = lowered.rlim_cur <= original.rlim_cur && ::setrlimit (RLIMIT_NOFILE, &lowered) == 0;
+            lowered.rlim_cur = std::min (original.rlim_cur, (rlim_t) highestOpenHandle() + 8);
 
-            for (rlim_t i = 0; limited && i < lowered.rlim_cur; ++i)
+            if (lowered.rlim_cur < original.rlim_cur)
+            {
+                limited = ::setrlimit (RLIMIT_NOFILE, &lowered) == 0;
+
+                if (! limited)
+                    return;
+            }
+
+            for (rlim_t i = 0; i < lowered.rlim_cur; ++i)
             {
                 const auto fd = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 // Values that a progress window's worker and the message thread both reach. These tests are
@@ -103,14 +104,17 @@ TEST_F (SharedStateAcrossThreads, ThePagePaintsTheSelectedIRRowTheImportsDuplica
 
     previewed.store (true, std::memory_order_relaxed);
 
-    // ...and paints once the worker is through, reading the row without the lock.
+    // ...and paints once the worker is through, reading the row without the lock: this read is
+    // the pair the detector is to see. The relaxed flag orders nothing, so the value it reads
+    // may still be the old one; the verdict takes the row after the join, which does.
     const auto workerDone = waitForAcrossThreadsStep (worker.done);
     const int rowPainted = constants->selectedIRRow;
+    SCOPED_TRACE ("the page painted row " + std::to_string (rowPainted));
     worker.join();
 
     ASSERT_TRUE (workerDone);
     ASSERT_TRUE (worker.started);
-    EXPECT_EQ (rowPainted, 0);
+    EXPECT_EQ (constants->selectedIRRow, 0);
 
     IRInfo first;
     ASSERT_TRUE (disk().getIR (0, first));

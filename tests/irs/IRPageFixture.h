@@ -124,10 +124,19 @@ protected:
 
     static juce::Point<int> centreOf (const juce::Component& c)   { return c.getBounds().getCentre(); }
 
-    /** Waits until the page has loaded the preview of a row. */
+    /** Waits until the page has loaded the preview of a row and, when the row is on screen,
+        has painted it as the preview row: its play button and its dots are shown only then, and
+        a click before that (soon on an idle machine, late on a loaded one) finds no button. */
     bool waitForPreview (int row)
     {
-        return pumpMessagesUntil ([this, row] { return ConstVar::getInstance()->selectedIRRow == row && page->getPendingDecodes() == 0; });
+        return pumpMessagesUntil ([this, row]
+        {
+            if (ConstVar::getInstance()->selectedIRRow != row || page->getPendingDecodes() != 0)
+                return false;
+
+            auto* shown = cell (row);
+            return shown == nullptr || shown->playCell.moreButton.isVisible();
+        });
     }
 
     /** Waits until no preview decode covers the page. While one runs, its veil lies over the

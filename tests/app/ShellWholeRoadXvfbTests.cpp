@@ -5,6 +5,7 @@
 
 #include "app/ConnectedView.h"
 #include "link/FirmwareManager.h"
+#include "maintenance/DownloadFileWindow.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FactoryVersionWindow.h"
 #include "maintenance/FirmwareUpdate.h"
@@ -458,23 +459,32 @@ namespace
         void TearDown() override
         {
             ShellUpdateCheckRoadTest::TearDown();
+            DownloadFileWindow::setLimitsForTesting ({});
             createAppProperties()->getUserSettings()->removeValue (SETTINGS_KEY_FILE_SERVER_ADDRESS);
             MaintenanceFolders::getFactoryDataFolder().getParentDirectory().deleteRecursively();
         }
     };
 }
 
-TEST_P (ShellQuitDuringFactoryRequest, TakesUnderASecond)
+TEST_P (ShellQuitDuringFactoryRequest, EndsWithoutWaitingForTheServer)
 {
-    // The archive's server accepts the request and never answers; the version service trickles
-    // a reply that never ends, fast enough for curl's low-speed rule (a silent one would fail the
-    // version request after its one-second time-out, before the quit).
+    // The archive's server accepts the request and never answers, and the download may connect
+    // for ten minutes: nothing but a cancel ends it for that long. The version service stalls
+    // (a status line, then blanks for ever, fast enough for curl's low-speed rule: a silent one
+    // would fail the version request after its one-second time-out, maybe before the quit), so
+    // only the request's own ten-second limit ends it.
     auto silent = LocalHttpServer::Reply::text ("");
     silent.silent = true;
     server.setDefaultReply (silent);
 
-    server.setReply (versionPath(), LocalHttpServer::Reply::text (R"({"code":200,"data":[]}   )").trickling (20, 50, true));
+    auto stalled = LocalHttpServer::Reply::text ("");
+    stalled.stalls = true;
+    server.setReply (versionPath(), stalled);
     createAppProperties()->getUserSettings()->setValue (SETTINGS_KEY_FILE_SERVER_ADDRESS, server.getBaseAddress());
+
+    ArchiveDownload::Limits tenMinutesToConnect;
+    tenMinutesToConnect.connectionTimeoutMilliseconds = 10 * 60 * 1000;
+    DownloadFileWindow::setLimitsForTesting (tenMinutesToConnect);
 
     if (GetParam().download)
         FactoryReset::startFirstDownload();
@@ -486,13 +496,19 @@ TEST_P (ShellQuitDuringFactoryRequest, TakesUnderASecond)
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     app->systemRequestedQuit();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return loopEnds == 1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return loopEnds == 1; }, 60000)) << "the quit waits for the server";
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
 
-    EXPECT_LT (took, 1000.0);
+    // A request that ended by itself would have made its window ask (whether to use the last
+    // data; that the download failed): the stopped one ends quietly.
     EXPECT_EQ (StoreProgressWindow::getNumOpen(), 0);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the stopped window asked something";
     EXPECT_FALSE (MaintenanceFolders::getFactoryDataFolder().getSiblingFile ("AmberTrace.zip").exists());
+
+    // A quit that let the version request run would end with it, ten seconds after it began; one
+    // that stops it takes a fraction of a second, a little more on a loaded machine. Half the
+    // request's limit is far from both.
+    EXPECT_LT (took, WebReplyLimits::maxTotalMilliseconds / 2.0) << "the quit waited for the request to end by itself";
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ShellQuitDuringFactoryRequest,

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -20,15 +23,22 @@ namespace
 
     const juce::String archivePath ("/Duskwave/AmberTrace.zip");
 
-    /** Limits a test can wait for: a second to connect or of near silence, a second of grace
-        before the average rate counts, 16 KiB a second, ten seconds in all. */
-    ArchiveDownload::Limits quickLimits()
+    /** How long the tests let a download run before they call it stuck, cancel it and fail: a
+        healthy one here ends within a few seconds even on a loaded machine, while each case's
+        fault would keep its download going for many minutes. */
+    constexpr int stuckAfterSeconds = 60;
+
+    /** Limits under which nothing ends a download for many minutes: ten minutes to connect or
+        below curl's low speed, ten minutes of grace before the average rate counts, half an hour
+        in all. Each case shortens only the limit it is about, so that no other limit can end its
+        download first, however slow the machine. */
+    ArchiveDownload::Limits unhurriedLimits()
     {
         ArchiveDownload::Limits limits;
-        limits.connectionTimeoutMilliseconds = 1000;
-        limits.graceMilliseconds = 1000;
+        limits.connectionTimeoutMilliseconds = 10 * 60 * 1000;
+        limits.graceMilliseconds = 10 * 60 * 1000;
         limits.minimumAverageBytesPerSecond = 16 * 1024;
-        limits.totalMilliseconds = 10000;
+        limits.totalMilliseconds = 30 * 60 * 1000;
         limits.freeSpaceMargin = 1024 * 1024;
         return limits;
     }
@@ -43,24 +53,81 @@ namespace
         return block;
     }
 
+    /** Polls the condition until it holds, for stuckAfterSeconds at most; whether it held. */
+    bool holdsBeforeStuck (const std::function<bool()>& condition)
+    {
+        const auto giveUp = Clock::now() + std::chrono::seconds (stuckAfterSeconds);
+
+        while (! condition())
+        {
+            if (Clock::now() > giveUp)
+                return false;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        return true;
+    }
+
+    /** One download on a thread of its own, which the test can cancel. */
+    struct RunningDownload
+    {
+        RunningDownload (const juce::String& url, const juce::File& file, const ArchiveDownload::Limits& limits)
+            : destination (file),
+              worker ([this, url, limits]
+              {
+                  outcome = ArchiveDownload::download (url, destination, limits, canceller, [this] (double p) { progress = p; });
+                  endedAt = Clock::now();
+                  ended = true;
+              })
+        {
+        }
+
+        ~RunningDownload()   { stop(); }
+
+        /** Waits for the download to end by itself, for stuckAfterSeconds at most, then cancels
+            what still runs and waits for it: true when it had ended by itself. */
+        bool endsByItself()
+        {
+            const auto byItself = holdsBeforeStuck ([this] { return ended.load(); });
+            stop();
+            return byItself;
+        }
+
+        void stop()
+        {
+            canceller.cancel();
+
+            if (worker.joinable())
+                worker.join();
+        }
+
+        const juce::File destination;
+        FetchCanceller canceller;
+        std::atomic<bool> ended { false };
+        std::atomic<double> progress { 0.0 };
+        Outcome outcome = Outcome::complete;    // read once stopped
+        Clock::time_point endedAt;              // read once stopped
+        std::thread worker;
+    };
+
     struct ArchiveDownloadTest : public ::testing::Test
     {
         void TearDown() override   { FreeSpace::setForTesting (-1); }
 
-        Outcome download (const ArchiveDownload::Limits& limits = quickLimits())
+        /** Downloads the archive; a download that does not end by itself in time fails the test
+            (and is cancelled). */
+        Outcome download (const ArchiveDownload::Limits& limits, const char* name)
         {
-            FetchCanceller canceller;
-            const auto start = Clock::now();
-            const auto outcome = ArchiveDownload::download (server.getBaseAddress() + archivePath, destination(), limits, canceller, {});
-            seconds = std::chrono::duration<double> (Clock::now() - start).count();
-            return outcome;
+            RunningDownload running (server.getBaseAddress() + archivePath, destination(), limits);
+            EXPECT_TRUE (running.endsByItself()) << name << ": still running after " << stuckAfterSeconds << " s";
+            return running.outcome;
         }
 
         juce::File destination() const   { return folder.getFile().getChildFile ("AmberTrace.zip"); }
 
         LocalHttpServer server;
         TemporaryFolder folder;
-        double seconds = 0;
     };
 }
 
@@ -70,7 +137,7 @@ TEST_F (ArchiveDownloadTest, AWholeReplyIsWrittenAsSent)
     server.setReply (archivePath, LocalHttpServer::Reply::data (bytes));
     destination().replaceWithText ("an older archive");
 
-    EXPECT_EQ (download(), Outcome::complete);
+    EXPECT_EQ (download (unhurriedLimits(), "whole"), Outcome::complete);
 
     juce::MemoryBlock written;
     ASSERT_TRUE (destination().loadFileAsData (written));
@@ -79,15 +146,17 @@ TEST_F (ArchiveDownloadTest, AWholeReplyIsWrittenAsSent)
 
 TEST_F (ArchiveDownloadTest, RepliesRefusedAtTheirHeaders)
 {
-    // Every case ends well within ten seconds (most at once); none leaves a file.
+    // Every case is refused at its headers, and leaves no file. Under these limits nothing else
+    // ends a download for many minutes: one that read on would complete, end otherwise, or run
+    // past the guard.
     const auto bytes = archiveBytes (100000);
 
     auto noLength = LocalHttpServer::Reply::data (bytes);
     noLength.sendContentLength = false;
 
-    // No length, and a body that would take longer than the limits to fill the first piece
-    // read: only a refusal at the headers ends it at once.
-    auto noLengthSlowBody = LocalHttpServer::Reply::data (bytes).trickling (100, 400);
+    // No length, and a body so slow (16 bytes a second) that the first piece read takes over
+    // four minutes: only a refusal at the headers ends it soon.
+    auto noLengthSlowBody = LocalHttpServer::Reply::data (bytes).trickling (64, 4000);
     noLengthSlowBody.sendContentLength = false;
 
     // A fast reply that never ends: no length either.
@@ -114,15 +183,14 @@ TEST_F (ArchiveDownloadTest, RepliesRefusedAtTheirHeaders)
     };
 
     // Room for 2 MiB beside the margin.
-    FreeSpace::setForTesting (quickLimits().freeSpaceMargin + 2 * 1024 * 1024);
+    FreeSpace::setForTesting (unhurriedLimits().freeSpaceMargin + 2 * 1024 * 1024);
 
     for (const auto& c : cases)
     {
         server.setReply (archivePath, c.reply);
         destination().replaceWithText ("an older archive");
 
-        EXPECT_EQ (download(), c.expected) << c.name;
-        EXPECT_LT (seconds, 10.0) << c.name;
+        EXPECT_EQ (download (unhurriedLimits(), c.name), c.expected) << c.name;
         EXPECT_FALSE (destination().exists()) << c.name;
     }
 
@@ -131,82 +199,117 @@ TEST_F (ArchiveDownloadTest, RepliesRefusedAtTheirHeaders)
 
 TEST_F (ArchiveDownloadTest, SlowServersEndWithinTheirLimits)
 {
+    // Each case shortens only the limit it is about: without that limit its download would run
+    // for many minutes, past the guard.
+
     // A silent server: curl's low-speed rule ends it about a second after the connection.
     auto silent = LocalHttpServer::Reply::data (archiveBytes (1000));
     silent.silent = true;
 
-    // 2 KiB a second of a 1 MiB archive: never still for long, far below the minimum rate.
+    auto oneSecondToConnect = unhurriedLimits();
+    oneSecondToConnect.connectionTimeoutMilliseconds = 1000;
+
+    // 2 KiB a second of a 1 MiB archive (512 s): never still for long, far below the minimum
+    // rate, which counts after a second.
     auto trickle = LocalHttpServer::Reply::data (archiveBytes (1024 * 1024));
     trickle.trickleBytes = 512;
     trickle.trickleGapMs = 250;
 
-    // A reply that announces a length and then stops sending halfway.
+    auto oneSecondOfGrace = unhurriedLimits();
+    oneSecondOfGrace.graceMilliseconds = 1000;
+
+    // A reply that announces a length, sends half at once and the rest ten minutes later:
+    // whichever notices the stall first, curl's low-speed rule or the average rate, ends it.
     auto stalled = LocalHttpServer::Reply::data (archiveBytes (200000));
     stalled.trickleBytes = 100000;
-    stalled.trickleGapMs = 60000;
+    stalled.trickleGapMs = 10 * 60 * 1000;
+
+    auto both = oneSecondToConnect;
+    both.graceMilliseconds = 1000;
 
     // A silent server for a download whose connection time-out is longer than its whole time:
     // the deadline ends it, though the read still waits for the headers.
-    auto patient = quickLimits();
-    patient.connectionTimeoutMilliseconds = 60000;
-    patient.totalMilliseconds = 2000;
+    auto twoSecondsInAll = unhurriedLimits();
+    twoSecondsInAll.totalMilliseconds = 2000;
 
-    // Whichever notices a stall first, curl's low-speed rule or the average rate, ends it.
     struct Case { const char* name; LocalHttpServer::Reply reply; ArchiveDownload::Limits limits; std::vector<Outcome> expected; };
 
     const Case cases[] =
     {
-        { "silent",                 silent,  quickLimits(), { Outcome::failed } },
-        { "trickle",                trickle, quickLimits(), { Outcome::tooSlow } },
-        { "stalled",                stalled, quickLimits(), { Outcome::failed, Outcome::tooSlow } },
-        { "silent past the whole",  silent,  patient,       { Outcome::tooSlow } },
+        { "silent",                 silent,  oneSecondToConnect, { Outcome::failed } },
+        { "trickle",                trickle, oneSecondOfGrace,   { Outcome::tooSlow } },
+        { "stalled",                stalled, both,               { Outcome::failed, Outcome::tooSlow } },
+        { "silent past the whole",  silent,  twoSecondsInAll,    { Outcome::tooSlow } },
     };
 
     for (const auto& c : cases)
     {
         server.setReply (archivePath, c.reply);
 
-        const auto outcome = download (c.limits);
+        const auto outcome = download (c.limits, c.name);
         EXPECT_NE (std::find (c.expected.begin(), c.expected.end(), outcome), c.expected.end()) << c.name << ": " << (int) outcome;
-        EXPECT_LT (seconds, 10.0) << c.name;
         EXPECT_FALSE (destination().exists()) << c.name;
     }
 }
 
 TEST_F (ArchiveDownloadTest, ACancelEndsItAtOnce)
 {
-    // Between its own checks curl waits on the socket for up to a second and more; a cancel
-    // must not wait for that wait to end, whether the server is silent or trickles.
-    struct Case { const char* name; bool silent; };
+    // Between its own checks curl waits on the socket until its next timer, up to a second away;
+    // a cancel must end that wait, not sit it out, whether the server is silent or has stopped
+    // halfway. One such wait is too short to tell from a pause of a loaded machine, so they are
+    // added up: many downloads wait at once, under limits that end nothing for minutes, and are
+    // cancelled one after another, each after a pause a little longer than the one before, so
+    // that the cancels fall all over curl's second. Cancels that sat out curl's waits would take
+    // about half a second each, eight seconds in all; cancels that end them take milliseconds.
+    constexpr int downloads = 16;
+    constexpr double allowedSeconds = 3.0;
 
-    for (const auto& c : { Case { "waiting for the headers", true }, Case { "reading a trickle", false } })
+    auto silent = LocalHttpServer::Reply::data (archiveBytes (1000));
+    silent.silent = true;
+
+    auto halfThenSilence = LocalHttpServer::Reply::data (archiveBytes (200000));
+    halfThenSilence.trickleBytes = 100000;
+    halfThenSilence.trickleGapMs = 10 * 60 * 1000;
+
+    struct Case { const char* name; LocalHttpServer::Reply reply; bool reading; };
+
+    for (const auto& c : { Case { "waiting for the headers", silent, false }, Case { "reading a reply that stopped halfway", halfThenSilence, true } })
     {
-        auto reply = LocalHttpServer::Reply::data (archiveBytes (1024 * 1024));
-        reply.silent = c.silent;
-        reply.trickleBytes = 512;
-        reply.trickleGapMs = 250;
-        server.setReply (archivePath, reply);
-
+        server.setReply (archivePath, c.reply);
         const auto requestsBefore = server.getNumRequests();
-        FetchCanceller canceller;
-        Outcome outcome = Outcome::complete;
-        std::thread worker ([&] { outcome = ArchiveDownload::download (server.getBaseAddress() + archivePath, destination(),
-                                                                       ArchiveDownload::Limits(), canceller, {}); });
 
-        while (server.getNumRequests() == requestsBefore)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        std::vector<std::unique_ptr<RunningDownload>> running;
 
-        // A pause puts the cancel inside one of curl's long waits rather than at its start;
-        // however long the pause really is, the cancel must end the download at once.
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        for (int i = 0; i < downloads; ++i)
+            running.push_back (std::make_unique<RunningDownload> (server.getBaseAddress() + archivePath,
+                                                                  folder.getFile().getChildFile ("AmberTrace" + juce::String (i) + ".zip"),
+                                                                  unhurriedLimits()));
 
-        const auto start = Clock::now();
-        canceller.cancel();
-        worker.join();
-        const auto took = std::chrono::duration<double> (Clock::now() - start).count();
+        // Every download waits: for the headers, or for the rest of a reply it has read half of.
+        ASSERT_TRUE (holdsBeforeStuck ([&]
+        {
+            if (! c.reading)
+                return server.getNumRequests() == requestsBefore + downloads;
 
-        EXPECT_EQ (outcome, Outcome::cancelled) << c.name;
-        EXPECT_LT (took, 0.5) << c.name;
-        EXPECT_FALSE (destination().exists()) << c.name;
+            return std::all_of (running.begin(), running.end(), [] (const auto& d) { return d->progress.load() > 0.4; });
+        })) << c.name;
+
+        double waited = 0;
+
+        for (int i = 0; i < downloads; ++i)
+        {
+            auto& d = *running[(size_t) i];
+            std::this_thread::sleep_for (std::chrono::milliseconds (1000 * i / downloads));
+
+            const auto cancelledAt = Clock::now();
+            d.canceller.cancel();
+            d.stop();
+            waited += std::chrono::duration<double> (d.endedAt - cancelledAt).count();
+
+            EXPECT_EQ (d.outcome, Outcome::cancelled) << c.name;
+            EXPECT_FALSE (d.destination.exists()) << c.name;
+        }
+
+        EXPECT_LT (waited, allowedSeconds) << c.name << ": " << downloads << " cancels waited this long in all";
     }
 }

@@ -95,9 +95,13 @@ TEST_F (CheckUpdateTest, CancelOpensNothingAndAFailedCheckShowsNothing)
 
 TEST_F (CheckUpdateTest, ASecondClickWhileACheckRunsIsIgnoredAndThePageGoesAtOnce)
 {
-    auto stalled = LocalHttpServer::Reply::text ("");
-    stalled.stalls = true;
-    server.setReply (versionPath(), stalled);
+    // The reply is held, padded so that the program's one-second connection time-out (curl's
+    // low-speed rule) never ends the wait: a silent one could, on a loaded machine, before the
+    // second click.
+    auto latest = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.2"}]})");
+    latest.padsWhileHeld = true;
+    server.setReply (versionPath(), latest);
+    server.holdReplies (true);
 
     {
         MVSoftwareView page;
@@ -108,9 +112,25 @@ TEST_F (CheckUpdateTest, ASecondClickWhileACheckRunsIsIgnoredAndThePageGoesAtOnc
         page.checkUpdateButton.triggerClick();
         pumpPendingMessages();
         EXPECT_TRUE (page.checkUpdate.isChecking());
+
+        // The reply comes and the check answers. Once no check runs, a second one would have
+        // made its request: there is none.
+        server.holdReplies (false);
+        press (waitForAlert(), "OK");
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! page.checkUpdate.isChecking(); }));
+        EXPECT_EQ (server.getNumRequests(), 1) << "the second click started a check";
+        closeAlerts();
+
+        // A check whose reply never comes: the page goes while it runs.
+        auto stalled = LocalHttpServer::Reply::text ("");
+        stalled.stalls = true;
+        server.setReply (versionPath(), stalled);
+        page.checkUpdateButton.triggerClick();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getNumRequests() == 2; }));
+        EXPECT_TRUE (page.checkUpdate.isChecking());
     }
 
-    EXPECT_EQ (server.getNumRequests(), 1);
+    EXPECT_EQ (server.getNumRequests(), 2);
     pumpPendingMessages();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }

@@ -46,9 +46,13 @@ namespace
             server.setReply (factoryArchivePath, LocalHttpServer::Reply::data (zip.build()));
         }
 
-        void serveVersion (const juce::String& description)
+        /** paddedWhileHeld: while the server holds its replies, this one keeps the connection
+            busy with blanks rather than silent (LocalHttpServer::Reply::padsWhileHeld). */
+        void serveVersion (const juce::String& description, bool paddedWhileHeld = false)
         {
-            server.setReply (versionPath(), LocalHttpServer::Reply::text ("{\"code\":200,\"data\":[{\"description\":\"" + description + "\"}]}"));
+            auto reply = LocalHttpServer::Reply::text ("{\"code\":200,\"data\":[{\"description\":\"" + description + "\"}]}");
+            reply.padsWhileHeld = paddedWhileHeld;
+            server.setReply (versionPath(), reply);
         }
 
         void makeLocalCopy (const juce::String& version)
@@ -233,8 +237,11 @@ TEST_F (FactoryResetUnderXvfb, ALocalCopyACutInstallLeftAsideIsPutBackAndOffered
 
 TEST_F (FactoryResetUnderXvfb, NoBackupStartsWhileTheVersionReplyIsAwaited)
 {
+    // The reply is held, and padded: a silent one would be ended by the program's one-second
+    // connection time-out (curl's low-speed rule), on a loaded machine before the test looks.
+    // Only the test's release ends this wait, long before the request's own ten-second limit.
     makeLocalCopy ("1.0.9");
-    serveVersion ("1.0.9");
+    serveVersion ("1.0.9", true);
     server.holdReplies (true);
 
     MVFirmwareView firmwarePage;

@@ -27,7 +27,7 @@ namespace
             page->setBounds (100, 100, 750, 620);
             page->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             page->setVisible (true);
-            pumpMessagesUntil ([this] { return page->isShowing(); });
+            ASSERT_TRUE (pumpMessagesUntil ([this] { return page->isShowing(); }));
         }
 
         void TearDown() override

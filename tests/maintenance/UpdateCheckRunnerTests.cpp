@@ -322,9 +322,12 @@ TEST_F (UpdateCheckRunnerTest, AReplyOfThousandsOfVersionsIsReadAsFarAsTheCap)
     EXPECT_TRUE (VersionsManager::getInstance()->isNewSoftware());
 }
 
-TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyReturnsWithinHalfASecond)
+TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyDoesNotWaitForItsTimeLimit)
 {
-    // 200 bytes a second, for ever: the request is busy reading, not waiting to connect.
+    // 200 bytes a second, for ever: the request is busy reading, not waiting to connect, and
+    // only its own time limit would end it, ten seconds after it began. A runner that let it run
+    // would wait that long; one that cancels it takes milliseconds, even on a loaded machine.
+    // Half the limit is far from both.
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}  )")
                                   .trickling (20, 100, true));
 
@@ -342,7 +345,8 @@ TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyReturnsWithin
     runner.reset();
     const auto took = std::chrono::steady_clock::now() - start;
 
-    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (took).count(), 500);
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (took).count(), WebReplyLimits::maxTotalMilliseconds / 2)
+        << "the runner waited for the request to end by itself";
     EXPECT_EQ (listener.calls.load(), 0);
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
 }

@@ -185,6 +185,31 @@ bool LocalHttpServer::sendAll (juce::StreamingSocket& socket, const void* data, 
     return size == 0;
 }
 
+bool LocalHttpServer::padWhile (juce::StreamingSocket& socket, const std::function<bool()>& keepGoing)
+{
+    // JUCE turns the client's connection time-out into curl's "slower than 100 bytes a second"
+    // abort, so a server that sent nothing would see the client give up after a second (or less,
+    // on a loaded machine) and tests would depend on the machine's pace. curl judges the rate over
+    // the last few seconds: a kilobyte at once keeps it up for that long even while this thread
+    // gets no time, then 64 bytes every 50 ms or so keep it far above the limit.
+    const std::string burst (1024, ' '), padding (64, ' ');
+
+    if (! sendAll (socket, burst.data(), burst.size()))
+        return false;
+
+    while (! stopping && keepGoing())
+    {
+        // Anything to read is the client going (it sends nothing after its request).
+        if (socket.waitUntilReady (true, 50) != 0)
+            return false;
+
+        if (! sendAll (socket, padding.data(), padding.size()))
+            return false;
+    }
+
+    return ! stopping;
+}
+
 void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
 {
     // The request line and headers; a GET has no body.
@@ -237,6 +262,30 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
         requests.push_back (request);
     }
 
+    if (holding && findReply (request.path).padsWhileHeld)
+    {
+        // The headers, then blank padding until the test lets the reply go: the client sees a
+        // slow reply, never a silent one. Without a Content-Length the end of the connection
+        // ends the body.
+        auto reply = findReply (request.path);
+        juce::String header;
+        header << "HTTP/1.1 " << reply.status << " " << reasonFor (reply.status) << "\r\n"
+               << "Content-Type: " << reply.contentType << "\r\n"
+               << reply.extraHeaders
+               << "Connection: close\r\n\r\n";
+
+        if (! sendAll (*socket, header.toRawUTF8(), header.getNumBytesAsUTF8())
+             || ! padWhile (*socket, [this] { return holding.load(); }))
+            return;
+
+        reply = findReply (request.path);
+
+        if (sendAll (*socket, reply.body.getData(), reply.body.getSize()))
+            socket->close();
+
+        return;
+    }
+
     while (holding && ! stopping)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
@@ -253,20 +302,12 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
 
     if (reply.stalls)
     {
-        // A reply that never comes, on a connection that stays alive: JUCE turns the program's
-        // connection time-out into curl's "slower than 100 bytes a second" abort, so a server
-        // that sent nothing would see the client give up after a second (or less, on a loaded
-        // machine) and tests would depend on the machine's pace. A status line, then blank
-        // padding well above that rate, until the client goes or the server stops.
+        // A reply that never comes, on a connection that stays alive: a status line, then blank
+        // padding until the client goes or the server stops.
         const juce::String head ("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
-        const std::string padding (64, ' ');
 
-        if (! sendAll (*socket, head.toRawUTF8(), head.getNumBytesAsUTF8()))
-            return;
-
-        while (! stopping && socket->waitUntilReady (true, 50) == 0)
-            if (! sendAll (*socket, padding.data(), padding.size()))
-                return;
+        if (sendAll (*socket, head.toRawUTF8(), head.getNumBytesAsUTF8()))
+            padWhile (*socket, [] { return true; });
 
         return;
     }

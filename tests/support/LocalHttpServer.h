@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,13 @@ public:
             trickles (fast enough that curl's low-speed abort never ends the connection), until
             the client goes or the server stops. */
         bool stalls = false;
+
+        /** While replies are held (holdReplies), this one does not keep silent: its status line
+            and headers go out without a Content-Length, then blank padding as a stalled reply
+            sends it; once released, its body follows and the connection ends. For a text reply
+            whose reader skips leading blanks (JSON): a slow server whose client's low-speed
+            abort never ends the wait. */
+        bool padsWhileHeld = false;
 
         /** Reads the request and sends nothing at all, not even a status line, until the client
             goes or the server stops. A client whose connection time-out is short gives up by
@@ -110,7 +118,7 @@ public:
     int getNumOpenConnections() const noexcept   { return openConnections.load(); }
 
     /** While held, requests are read and recorded but their replies wait (a slow server that a
-        test lets answer when it is ready). */
+        test lets answer when it is ready): in silence, or padded (Reply::padsWhileHeld). */
     void holdReplies (bool shouldHold)    { holding = shouldHold; }
 
     /** Stops answering: closes the listener and every connection, and waits for them. */
@@ -120,6 +128,7 @@ private:
     void acceptLoop();
     void serve (std::unique_ptr<juce::StreamingSocket> socket);
     bool sendAll (juce::StreamingSocket& socket, const void* data, size_t size);
+    bool padWhile (juce::StreamingSocket& socket, const std::function<bool()>& keepGoing);
     Reply findReply (const juce::String& path) const;
 
     juce::StreamingSocket listener;

@@ -9,9 +9,9 @@
 # Defaults: 3 rounds, 4 processes per core, 2 cores (the first ones, taskset -c 0-1; FIRST_CORE
 # moves them, so that other work can use the rest). Options after the third argument go to
 # ctest, such as -R 'Shell|Factory' to stress a few suites.
-# Needs the sanitizer tree that scripts/test.sh builds; brings it up to date first. Each
-# round's output goes to build/asan/stress-<round>.log; the script ends with one line per round
-# and fails when any round had a failure.
+# Needs the sanitizer tree that scripts/test.sh builds; brings it up to date first, on the same
+# cores. Each round's output goes to build/asan/stress-<round>.log; the script ends with one line
+# per round and fails when any round had a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +26,8 @@ if [ ! -f build/asan/build.ninja ]; then
     echo "No sanitizer tree yet: run scripts/test.sh once (it builds build/asan)." >&2
     exit 2
 fi
-cmake --build build/asan
+# On the same cores: whatever else uses the machine's other cores keeps them.
+taskset -c "$cpus" cmake --build build/asan -j "$cores"
 
 source scripts/test-env.sh
 

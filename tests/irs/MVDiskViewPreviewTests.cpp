@@ -123,6 +123,21 @@ namespace
         NoSoundDevice()    { platform::setAudioDeviceManagerMakerForTesting ([] { return std::make_unique<ManagerWithoutDevices>(); }); }
         ~NoSoundDevice()   { platform::setAudioDeviceManagerMakerForTesting ({}); }
     };
+
+    /** Counts what a transport tells its listeners: it tells them of a start, and of a stop
+        only when it was playing (the stop that waits for the device to finish its block). */
+    struct TransportChanges : private juce::ChangeListener
+    {
+        explicit TransportChanges (juce::ChangeBroadcaster& b) : broadcaster (b)   { broadcaster.addChangeListener (this); }
+        ~TransportChanges() override                                                 { broadcaster.removeChangeListener (this); }
+
+        int count = 0;
+
+    private:
+        void changeListenerCallback (juce::ChangeBroadcaster*) override              { ++count; }
+
+        juce::ChangeBroadcaster& broadcaster;
+    };
 }
 
 TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEveryClickAnswersAtOnce)
@@ -140,9 +155,10 @@ TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEver
     auto& two = cellAt (1).playCell;
 
     // A transport started with no device to pull it stays "playing", and each later stop waits
-    // at least a second (500 waits of 2 ms) for the device that never answers. The click alone
-    // is timed, not the preview loading that follows it; it answers in a few milliseconds, and
-    // the bound leaves room for a loaded machine.
+    // at least a second (500 waits of 2 ms) for the device that never answers. A stop waits only
+    // when the transport was playing, and only then does it tell its listeners, as a start does:
+    // a transport that told nothing across all the clicks never made a click wait.
+    const TransportChanges changes (page->transportSource);
     const struct { const char* what; int row; bool onPlayButton; } steps[] = {
         { "play",       1, true },
         { "pause",      1, true },
@@ -153,17 +169,17 @@ TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEver
     for (const auto& step : steps)
     {
         const auto where = onRow (step.row, step.onPlayButton ? centreOf (*two.playButton) : juce::Point<int> { 300, 25 });
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         userInput::click (page->listBox, where);
-        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
         pumpPendingMessages();
 
         EXPECT_FALSE (page->transportSource.isPlaying()) << step.what;
         EXPECT_FALSE (two.playButton->state) << step.what << ": the play image, not the pause image";
-        EXPECT_LT (elapsed, 500.0) << step.what;
+        EXPECT_EQ (changes.count, 0) << step.what << ": the transport started or stopped playing";
     }
 
     ASSERT_TRUE (waitForPreview (0));
+    pumpPendingMessages();
+    EXPECT_EQ (changes.count, 0);
 }
 
 TEST_F (MVDiskViewPreviewTest, DecodeEdges)

@@ -74,7 +74,7 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
     }
 
     audio->resume();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { follow(); return ConstVar::getInstance()->playingIRRow == -1; }, 20000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { follow(); return ConstVar::getInstance()->playingIRRow == -1; }));
     follow();
     EXPECT_EQ (seen.joinIntoString ("|").fromFirstOccurrenceOf ("00:01", true, false), "00:01|00:02|00:03|00:00");
     EXPECT_FALSE (two.playButton->state);
@@ -100,12 +100,15 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
     EXPECT_EQ (page->transportSource.getNextReadPosition(), 48000);
 
     // A drag across the waveform moves the marker; the release plays from there while the row
-    // keeps its play image.
+    // keeps its play image. The sound card holds, so that the rest of the sound cannot run out
+    // before the page is looked at.
     auto& wave = page->waveformView;
+    audio->playFor (0.0);
     userInput::drag (wave, { wave.getWidth() / 4, 60 }, wave, { wave.getWidth() / 2, 60 });
     ASSERT_TRUE (pumpMessagesUntil ([&] { return page->transportSource.isPlaying(); }));
     EXPECT_GT (wave.positionMarker.getBounds().getX(), wave.getWidth() / 2 - 20);
     EXPECT_FALSE (cell (0)->playCell.playButton->state);
+    audio->resume();
     page->transportSource.stop();
 }
 
@@ -213,9 +216,12 @@ TEST_F (MVDiskViewPreviewTest, DecodeEdges)
     clickRow (3);
     ASSERT_TRUE (waitForPreview (3));
     EXPECT_EQ (page->waveformView.filePath, hallWave);
+    audio->playFor (0.0);   // the short sound cannot end between the clicks, however slow they come
     clickRow (3, centreOf (*cell (3)->playCell.playButton));
     EXPECT_TRUE (page->transportSource.isPlaying());
     clickRow (3, centreOf (*cell (3)->playCell.playButton));
+    EXPECT_FALSE (page->transportSource.isPlaying());
+    audio->resume();
 
     // A file that is no IR: no source, play starts nothing, the first tick resets the row.
     clickRow (0);

@@ -33,17 +33,18 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
 
     const auto press = [&] { clickRow (1, centreOf (*two.playButton)); };
 
+    // The clicks take their time on a loaded machine (a sanitized run, many tests at once): the
+    // sound card holds until the click has started the sound, then plays most of its first
+    // second and holds there, however long the machine takes to look.
+    const auto play = [&] { audio->playFor (0.0); press(); audio->playFor (0.9); };
+
     // A play shows the first second as soon as the page's timer looks (every 200 ms), a pause
     // shows none.
     const Step steps[] = {
-        { "play",       press, true,  true,  "00:01" },
+        { "play",       play,  true,  true,  "00:01" },
         { "pause",      press, false, false, "00:00" },
-        { "play again", press, true,  true,  "00:01" },
+        { "play again", play,  true,  true,  "00:01" },
     };
-
-    // The clicks take their time on a loaded machine (a sanitized run, many tests at once): the
-    // sound card plays at a twentieth of its pace meanwhile, so a second of sound is 20 s away.
-    audio->setSpeed (0.05);
 
     for (const auto& step : steps)
     {
@@ -64,8 +65,6 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
             seen.add (two.elapsedText);
     };
 
-    audio->setSpeed (1.0);
-
     for (int second = 1; second <= 3; ++second)
     {
         audio->playFor (second - 0.5 - page->transportSource.getPositionSeconds());
@@ -82,10 +81,9 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
     EXPECT_GT (audio->getFramesReceived(), 48000);
     EXPECT_GT (audio->getPeak(), 0.0f);
 
-    // Another row loaded while one plays: the playing row is reset first. Slowly again, so that
-    // the first second is still showing when the other row is clicked.
-    audio->setSpeed (0.05);
-    press();
+    // Another row loaded while one plays: the playing row is reset first. Held in the first
+    // second again, so that it still shows when the other row is clicked.
+    play();
     ASSERT_TRUE (page->transportSource.isPlaying());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return two.elapsedText == "00:01"; }));
     clickRow (0);

@@ -87,7 +87,7 @@ TEST_P (ShellMainPage, ClickSequences)
             volume.detach (*session);
             volume.attach (*session);
             tickTimer (MainComponent::volumeTimerId);
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return screen() == Screen::main && StoreProgressWindow::getNumOpen() == 0; }, 20000));
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return screen() == Screen::main && StoreProgressWindow::getNumOpen() == 0; }));
             continue;
         }
 

@@ -152,7 +152,7 @@ protected:
         if (HasFatalFailure())
             return;
         tickTimer (MainComponent::volumeTimerId);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 20000));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return main().manageView->isVisible(); }));
     }
 
     /** From the handshake over ports just opened to the volume timer's wait. */

@@ -184,7 +184,7 @@ protected:
             }));
             keep ("Connected view loading", snapshotWith (*progress));
         }
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return m.manageView->isVisible(); }, 20000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return m.manageView->isVisible(); }));
 
         auto* warning = userInput::waitForAlert();
         ASSERT_NE (warning, nullptr);

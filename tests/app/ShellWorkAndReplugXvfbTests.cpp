@@ -115,7 +115,7 @@ TEST_P (ShellReplug, NewConnectionIsNotDrivenByTheOldOnesTimers)
 
     if (c.presentsVolume)
     {
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return main().manageView->isVisible(); }, 20000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return main().manageView->isVisible(); }));
 
         // And ten seconds more on the working screen.
         for (int end = s + 10; s < end; ++s)
@@ -285,7 +285,7 @@ TEST_P (ShellQuit, EndsOnceAndNothingStartsAfterIt)
 
     app->systemRequestedQuit();
     letWorkEnd (work);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return loopEnds == 1; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loopEnds == 1; }));
 
     // The program's time goes on until the loop has really ended, and the pedal presents its
     // volume once more meanwhile.
@@ -395,11 +395,11 @@ TEST_P (ShellDuringWork, VolumeBackDuringTheWorkWaitsForIt)
 
     // Once the window has gone the next tick loads.
     letWorkEnd();
-    ASSERT_TRUE (pumpMessagesUntil ([] { return StoreProgressWindow::getNumOpen() == 0; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return StoreProgressWindow::getNumOpen() == 0; }));
     closeAlerts();
     tickTimer (MainComponent::volumeTimerId);
     EXPECT_FALSE (running (MainComponent::volumeTimerId));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return screen() == Screen::main && StoreProgressWindow::getNumOpen() == 0; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return screen() == Screen::main && StoreProgressWindow::getNumOpen() == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ShellDuringWork, ::testing::ValuesIn (workCases),

@@ -163,6 +163,7 @@ TEST_F (AppPropertiesTest, AFileThatCannotBeReadIsMovedAsideBeforeTheFirstSave)
         file.getParentDirectory().createDirectory();
         ASSERT_TRUE (file.replaceWithText (c.contents, false, false, nullptr));
 
+        const auto started = juce::Time::getCurrentTime();
         ::testing::internal::CaptureStderr();
         auto settings = createAppProperties();
         const auto printed = juce::String (::testing::internal::GetCapturedStderr());
@@ -179,9 +180,9 @@ TEST_F (AppPropertiesTest, AFileThatCannotBeReadIsMovedAsideBeforeTheFirstSave)
         {
             ASSERT_EQ (aside.size(), 1);
             EXPECT_EQ (aside[0].loadFileAsString(), c.contents) << "the unreadable file is kept as it was";
-            EXPECT_TRUE (aside[0].getFileName().startsWith ("AmberTrace.settings.unreadable-"
-                                                            + juce::Time::getCurrentTime().formatted ("%Y-%m-%d")))
-                << aside[0].getFileName();
+            // Named after the moment it was set aside: a run across midnight may give either day.
+            const auto named = [&] (juce::Time t) { return aside[0].getFileName().startsWith ("AmberTrace.settings.unreadable-" + t.formatted ("%Y-%m-%d")); };
+            EXPECT_TRUE (named (started) || named (juce::Time::getCurrentTime())) << aside[0].getFileName();
             EXPECT_EQ (printed.trimEnd().indexOfChar ('\n'), -1) << "one line: " << printed;
             EXPECT_TRUE (printed.contains (aside[0].getFullPathName())) << printed;
         }

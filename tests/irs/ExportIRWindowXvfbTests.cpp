@@ -21,8 +21,6 @@ namespace
                             return alert;
         return nullptr;
     }
-
-    bool waitFor (const std::function<bool()>& condition)   { return pumpMessagesUntil (condition, 20000); }
 }
 
 class ExportIRWindowTest : public StoresTest
@@ -44,14 +42,14 @@ protected:
 
     void TearDown() override
     {
-        pumpMessagesUntil ([]
+        EXPECT_TRUE (pumpMessagesUntil ([]
         {
             for (auto title : { "Export IR", "Operation failed" })
                 if (auto* alert = findAlert (title))
                     alert->triggerButtonClick (TRANS ("OK"));
 
             return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-        }, 5000);
+        })) << "a window the test left open did not close";
 
         platform::setVolumesRootsForTesting ({});
         StoresTest::TearDown();
@@ -77,16 +75,16 @@ TEST_F (ExportIRWindowTest, ExportCopiesTheTickedIRsBehindItsProgressWindow)
     out.getFile().getChildFile ("C.hrir").replaceWithText ("the user's own C");
 
     juce::Component::SafePointer<ExportIRWindow> window (ExportIRWindow::show (out.getFile(), { 2, 0 }));
-    ASSERT_TRUE (waitFor ([&] { return window != nullptr && window->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window != nullptr && window->isShowing(); }));
     EXPECT_EQ (window->getName(), "Export Hrir");
     EXPECT_EQ (window->getBounds(), LibraryDialogWindow::getCentredBounds());
     EXPECT_FALSE (window->chooser.presetMode);
 
     window->chooser.exportButton.triggerClick();
 
-    ASSERT_TRUE (waitFor ([] { return findAlert ("Export IR") != nullptr; }));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert ("Export IR") != nullptr; }));
     EXPECT_EQ (getAlertMessage (*findAlert ("Export IR")), "Export success!");
-    EXPECT_TRUE (waitFor ([&] { return window == nullptr; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return window == nullptr; }));
     EXPECT_EQ (exportedNames(), juce::StringArray ({ "A.hrir", "C (1).hrir", "C.hrir" }));
     EXPECT_EQ (out.getFile().getChildFile ("C.hrir").loadFileAsString(), "the user's own C");
 }
@@ -95,11 +93,11 @@ TEST_F (ExportIRWindowTest, AnEmptyListOffersNothingToExport)
 {
     disk().irList.clear();
     juce::Component::SafePointer<ExportIRWindow> window (ExportIRWindow::show (out.getFile(), {}));
-    ASSERT_TRUE (waitFor ([&] { return window != nullptr && window->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window != nullptr && window->isShowing(); }));
     EXPECT_FALSE (window->chooser.exportButton.isEnabled());
 
     window->chooser.cancelButton.triggerClick();
-    EXPECT_TRUE (waitFor ([&] { return window == nullptr; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return window == nullptr; }));
     EXPECT_TRUE (exportedNames().isEmpty());
 }
 
@@ -126,14 +124,14 @@ TEST_F (ExportIRWindowTest, AWindowWhoseIRsHaveGoneCopiesNothing)
     for (const auto& c : cases)
     {
         juce::Component::SafePointer<ExportIRWindow> window (ExportIRWindow::show (out.getFile(), { 0, 1 }));
-        ASSERT_TRUE (waitFor ([&] { return window != nullptr && window->isShowing(); })) << c.name;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return window != nullptr && window->isShowing(); })) << c.name;
 
         c.meanwhile();
         window->chooser.exportButton.triggerClick();
 
-        ASSERT_TRUE (waitFor ([] { return findAlert ("Operation failed") != nullptr; })) << c.name;
+        ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert ("Operation failed") != nullptr; })) << c.name;
         EXPECT_EQ (getAlertMessage (*findAlert ("Operation failed")), "Connection error. Please restart the software.") << c.name;
-        EXPECT_TRUE (waitFor ([&] { return window == nullptr; })) << c.name;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return window == nullptr; })) << c.name;
         findAlert ("Operation failed")->triggerButtonClick ("OK");
         pumpPendingMessages();
         EXPECT_TRUE (exportedNames().isEmpty()) << c.name;

@@ -57,8 +57,8 @@ protected:
     static void snapshotModal (GallerySheet& sheet, const juce::String& caption)
     {
         juce::Component* modal = nullptr;
-        pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); });
-        ASSERT_NE (modal, nullptr) << caption;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); }))
+            << caption;
         pumpPendingMessages();
         sheet.add (caption, modal->createComponentSnapshot (modal->getLocalBounds()));
         modal->exitModalState (0);
@@ -71,7 +71,7 @@ protected:
         auto* alert = window.getAlertWindow();
         window.setProgress (0.5);
         alert->enterModalState (true, nullptr, false);
-        pumpMessagesUntil ([&] { return alert->isShowing() && getAlertProgressShown (*alert) == 0.5; });
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return alert->isShowing() && getAlertProgressShown (*alert) == 0.5; })) << caption;
         pumpPendingMessages();
         sheet.add (caption, alert->createComponentSnapshot (alert->getLocalBounds()));
         alert->exitModalState (0);
@@ -150,11 +150,11 @@ TEST_F (IRActionsGallery, AlertsPromptsDialogsAndProgressWindows)
 
         {
             juce::Component::SafePointer<ExportIRWindow> window (ExportIRWindow::show (out.getFile(), { 1, 2 }));
-            pumpMessagesUntil ([&] { return window != nullptr && window->isShowing(); });
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return window != nullptr && window->isShowing(); }));
             pumpPendingMessages();
             sheet.add ("IR export window", window->createComponentSnapshot (window->getLocalBounds()));
             window->chooser.cancelButton.triggerClick();
-            pumpMessagesUntil ([&] { return window == nullptr; });
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return window == nullptr; }));
         }
 
         EXPECT_TRUE (sheet.write (juce::String ("ir_actions_") + language.suffix + ".png"));

@@ -33,13 +33,13 @@ protected:
         // A menu, prompt or alert a test left open would take the next test's clicks, and its
         // answer would act on the next test's pedal.
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil ([]
+        EXPECT_TRUE (pumpMessagesUntil ([]
         {
             if (auto* alert = userInput::findAlert())
                 userInput::pressAlertButton (*alert, alert->getNumButtons() > 1 ? "Cancel" : "OK");
 
             return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-        }, 5000);
+        })) << "a window the test left open did not close";
 
         session.reset();
         watcher.reset();

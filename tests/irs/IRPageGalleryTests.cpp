@@ -64,10 +64,10 @@ TEST_F (IRPageGallery, Gallery)
         audio->setSpeed (0.05);
         cell (2)->playCell.playButton->onClick();
         ASSERT_TRUE (pumpMessagesUntil ([this] { return cell (2)->playCell.elapsedText == "00:01"; }));
-        pumpMessagesUntil ([this] { return page->waveformView.thumbnail->isFullyLoaded(); });
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return page->waveformView.thumbnail->isFullyLoaded(); }));
         sheet.add ("Preview row playing, with its waveform", *page, background);
         page->transportSource.stop();
-        pumpMessagesUntil ([] { return ConstVar::getInstance()->playingIRRow == -1; });
+        ASSERT_TRUE (pumpMessagesUntil ([] { return ConstVar::getInstance()->playingIRRow == -1; }));
 
         for (int i = 0; i < 6; ++i)
             page->waveformView.zoomInButton.onClick();

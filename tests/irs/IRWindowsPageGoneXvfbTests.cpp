@@ -43,7 +43,7 @@ namespace
 
     bool allWindowsGone()
     {
-        return pumpMessagesUntil ([] { return StoreProgressWindow::getNumOpen() == 0; }, 20000);
+        return pumpMessagesUntil ([] { return StoreProgressWindow::getNumOpen() == 0; });
     }
 }
 
@@ -72,7 +72,7 @@ TEST_F (IRWindowsPageGone, LoadStopsItsWorkerAndLeavesThePageAlone)
     page->currentLoad = load;
     load->launchThread (juce::Thread::Priority::normal);
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return page->loadRetryCount > 0; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return page->loadRetryCount > 0; }));
     storage.destroy (page);
 
     EXPECT_TRUE (allWindowsGone());

@@ -71,7 +71,7 @@ protected:
         {
             found = userInput::findAlert();
             return found != nullptr && titleOf (found) == title;
-        }, 20000);
+        });
         return found != nullptr && titleOf (found) == title ? found : nullptr;
     }
 
@@ -99,8 +99,8 @@ protected:
     static IRRenameWindow* waitForRenameDialog()
     {
         IRRenameWindow* dialog = nullptr;
-        pumpMessagesUntil ([&] { dialog = dynamic_cast<IRRenameWindow*> (juce::Component::getCurrentlyModalComponent()); return dialog != nullptr; });
-        return dialog;
+        const auto came = pumpMessagesUntil ([&] { dialog = dynamic_cast<IRRenameWindow*> (juce::Component::getCurrentlyModalComponent()); return dialog != nullptr; });
+        return came ? dialog : nullptr;
     }
 
     // The list box shows the list: as many rows, each cell naming its entry.
@@ -316,7 +316,7 @@ TEST_F (MVDiskViewActionsTest, DeletingThreeRowsShowsProgressAndSavesTheBankOnce
         {
             auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
             return window != nullptr && window->isShowing() && std::abs (getAlertProgressShown (*window) - 2.0 / 3.0) < 1.0e-6;
-        }, 20000);
+        });
         EXPECT_TRUE (shown) << "the progress window at 2 of 3";
         EXPECT_EQ (volumeNames(), juce::StringArray ({ "Plate", "Spring" }));
         EXPECT_EQ (selectorWord(), bankBefore);   // not saved yet
@@ -511,13 +511,12 @@ TEST_F (MVDiskViewActionsTest, GalleryOfTheRowMenu)
             const auto before = juce::Desktop::getInstance().getNumComponents();
             cell (0)->playCell.getPopupMenu (several);
             juce::Component* menu = nullptr;
-            pumpMessagesUntil ([&]
+            ASSERT_TRUE (pumpMessagesUntil ([&]
             {
                 const auto n = juce::Desktop::getInstance().getNumComponents();
                 menu = n > before ? juce::Desktop::getInstance().getComponent (n - 1) : nullptr;
                 return menu != nullptr && menu->isShowing();
-            });
-            ASSERT_NE (menu, nullptr);
+            }));
             pumpPendingMessages();
             sheet.add (several ? "several rows" : "one row", menu->createComponentSnapshot (menu->getLocalBounds()));
             juce::PopupMenu::dismissAllActiveMenus();

@@ -33,17 +33,18 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
 
     const auto press = [&] { clickRow (1, centreOf (*two.playButton)); };
 
+    // The clicks take their time on a loaded machine (a sanitized run, many tests at once): the
+    // sound card holds until the click has started the sound, then plays most of its first
+    // second and holds there, however long the machine takes to look.
+    const auto play = [&] { audio->playFor (0.0); press(); audio->playFor (0.9); };
+
     // A play shows the first second as soon as the page's timer looks (every 200 ms), a pause
     // shows none.
     const Step steps[] = {
-        { "play",       press, true,  true,  "00:01" },
+        { "play",       play,  true,  true,  "00:01" },
         { "pause",      press, false, false, "00:00" },
-        { "play again", press, true,  true,  "00:01" },
+        { "play again", play,  true,  true,  "00:01" },
     };
-
-    // The clicks take their time on a loaded machine (a sanitized run, many tests at once): the
-    // sound card plays at a twentieth of its pace meanwhile, so a second of sound is 20 s away.
-    audio->setSpeed (0.05);
 
     for (const auto& step : steps)
     {
@@ -64,8 +65,6 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
             seen.add (two.elapsedText);
     };
 
-    audio->setSpeed (1.0);
-
     for (int second = 1; second <= 3; ++second)
     {
         audio->playFor (second - 0.5 - page->transportSource.getPositionSeconds());
@@ -74,7 +73,7 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
     }
 
     audio->resume();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { follow(); return ConstVar::getInstance()->playingIRRow == -1; }, 20000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { follow(); return ConstVar::getInstance()->playingIRRow == -1; }));
     follow();
     EXPECT_EQ (seen.joinIntoString ("|").fromFirstOccurrenceOf ("00:01", true, false), "00:01|00:02|00:03|00:00");
     EXPECT_FALSE (two.playButton->state);
@@ -82,10 +81,9 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
     EXPECT_GT (audio->getFramesReceived(), 48000);
     EXPECT_GT (audio->getPeak(), 0.0f);
 
-    // Another row loaded while one plays: the playing row is reset first. Slowly again, so that
-    // the first second is still showing when the other row is clicked.
-    audio->setSpeed (0.05);
-    press();
+    // Another row loaded while one plays: the playing row is reset first. Held in the first
+    // second again, so that it still shows when the other row is clicked.
+    play();
     ASSERT_TRUE (page->transportSource.isPlaying());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return two.elapsedText == "00:01"; }));
     clickRow (0);
@@ -100,12 +98,15 @@ TEST_F (MVDiskViewPreviewTest, PlaybackThroughTheTestDevice)
     EXPECT_EQ (page->transportSource.getNextReadPosition(), 48000);
 
     // A drag across the waveform moves the marker; the release plays from there while the row
-    // keeps its play image.
+    // keeps its play image. The sound card holds, so that the rest of the sound cannot run out
+    // before the page is looked at.
     auto& wave = page->waveformView;
+    audio->playFor (0.0);
     userInput::drag (wave, { wave.getWidth() / 4, 60 }, wave, { wave.getWidth() / 2, 60 });
     ASSERT_TRUE (pumpMessagesUntil ([&] { return page->transportSource.isPlaying(); }));
     EXPECT_GT (wave.positionMarker.getBounds().getX(), wave.getWidth() / 2 - 20);
     EXPECT_FALSE (cell (0)->playCell.playButton->state);
+    audio->resume();
     page->transportSource.stop();
 }
 
@@ -122,6 +123,21 @@ namespace
     {
         NoSoundDevice()    { platform::setAudioDeviceManagerMakerForTesting ([] { return std::make_unique<ManagerWithoutDevices>(); }); }
         ~NoSoundDevice()   { platform::setAudioDeviceManagerMakerForTesting ({}); }
+    };
+
+    /** Counts what a transport tells its listeners: it tells them of a start, and of a stop
+        only when it was playing (the stop that waits for the device to finish its block). */
+    struct TransportChanges : private juce::ChangeListener
+    {
+        explicit TransportChanges (juce::ChangeBroadcaster& b) : broadcaster (b)   { broadcaster.addChangeListener (this); }
+        ~TransportChanges() override                                                 { broadcaster.removeChangeListener (this); }
+
+        int count = 0;
+
+    private:
+        void changeListenerCallback (juce::ChangeBroadcaster*) override              { ++count; }
+
+        juce::ChangeBroadcaster& broadcaster;
     };
 }
 
@@ -140,9 +156,10 @@ TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEver
     auto& two = cellAt (1).playCell;
 
     // A transport started with no device to pull it stays "playing", and each later stop waits
-    // at least a second (500 waits of 2 ms) for the device that never answers. The click alone
-    // is timed, not the preview loading that follows it; it answers in a few milliseconds, and
-    // the bound leaves room for a loaded machine.
+    // at least a second (500 waits of 2 ms) for the device that never answers. A stop waits only
+    // when the transport was playing, and only then does it tell its listeners, as a start does:
+    // a transport that told nothing across all the clicks never made a click wait.
+    const TransportChanges changes (page->transportSource);
     const struct { const char* what; int row; bool onPlayButton; } steps[] = {
         { "play",       1, true },
         { "pause",      1, true },
@@ -153,17 +170,17 @@ TEST_F (MVDiskViewPreviewTest, WithoutASoundDevicePlayShowsNothingPlayingAndEver
     for (const auto& step : steps)
     {
         const auto where = onRow (step.row, step.onPlayButton ? centreOf (*two.playButton) : juce::Point<int> { 300, 25 });
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         userInput::click (page->listBox, where);
-        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
         pumpPendingMessages();
 
         EXPECT_FALSE (page->transportSource.isPlaying()) << step.what;
         EXPECT_FALSE (two.playButton->state) << step.what << ": the play image, not the pause image";
-        EXPECT_LT (elapsed, 500.0) << step.what;
+        EXPECT_EQ (changes.count, 0) << step.what << ": the transport started or stopped playing";
     }
 
     ASSERT_TRUE (waitForPreview (0));
+    pumpPendingMessages();
+    EXPECT_EQ (changes.count, 0);
 }
 
 TEST_F (MVDiskViewPreviewTest, DecodeEdges)
@@ -197,9 +214,12 @@ TEST_F (MVDiskViewPreviewTest, DecodeEdges)
     clickRow (3);
     ASSERT_TRUE (waitForPreview (3));
     EXPECT_EQ (page->waveformView.filePath, hallWave);
+    audio->playFor (0.0);   // the short sound cannot end between the clicks, however slow they come
     clickRow (3, centreOf (*cell (3)->playCell.playButton));
     EXPECT_TRUE (page->transportSource.isPlaying());
     clickRow (3, centreOf (*cell (3)->playCell.playButton));
+    EXPECT_FALSE (page->transportSource.isPlaying());
+    audio->resume();
 
     // A file that is no IR: no source, play starts nothing, the first tick resets the row.
     clickRow (0);

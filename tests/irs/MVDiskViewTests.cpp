@@ -144,7 +144,7 @@ TEST_F (MVDiskViewTest, SearchAndSortByKeysAndHeaderClicks)
     for (const auto& step : steps)
     {
         step.act();
-        pumpMessagesUntil ([&] { return listedNames() == step.order; }, 3000);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return listedNames() == step.order; })) << step.what;
         pumpPendingMessages();
         EXPECT_EQ (listedNames(), step.order) << step.what;
         EXPECT_EQ (headerTexts (*page), step.headers) << step.what;
@@ -219,14 +219,18 @@ TEST_F (MVDiskViewTest, ClicksPreviewPlayMarkAndOpenTheMenu)
         EXPECT_FALSE (page->spinner.isVisible());
     }
 
-    // Play and stop on the preview row's button.
+    // Play and stop on the preview row's button. The sound card holds meanwhile: at its pace
+    // the short sound could end between the clicks on a loaded machine, and the second click
+    // would play it again. (The stop then waits its second for the held card in vain.)
     auto& play = cell (1)->playCell;
+    audio->playFor (0.0);
     clickRow (1, centreOf (*play.playButton));
     EXPECT_TRUE (page->transportSource.isPlaying());
     EXPECT_TRUE (play.playButton->state);
     clickRow (1, centreOf (*play.playButton));
     EXPECT_FALSE (page->transportSource.isPlaying());
     EXPECT_FALSE (play.playButton->state);
+    audio->resume();
 
     // A click elsewhere on the preview row does nothing.
     clickRow (1, { 300, 40 });

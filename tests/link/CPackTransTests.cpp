@@ -49,7 +49,7 @@ namespace
                     break;
             }
 
-            pedal.waitUntilIdle();
+            EXPECT_TRUE (pedal.waitUntilIdle());
             auto sent = pedal.getReceived();
             pedal.clearReceived();
             return sent;
@@ -122,11 +122,11 @@ TEST (CPackTransTest, QueuedVersionReadGoesOutOneStepAfterItIsTaken)
     for (int request = 0; request < 2; ++request)
     {
         packets->pump();    // takes it
-        s.pedal.waitUntilIdle();
+        EXPECT_TRUE (s.pedal.waitUntilIdle());
         EXPECT_TRUE (s.pedal.getReceived().empty());
 
         packets->pump();    // sends it
-        s.pedal.waitUntilIdle();
+        EXPECT_TRUE (s.pedal.waitUntilIdle());
         EXPECT_EQ (s.pedal.getReceived(), std::vector<Bytes> { expected });
         s.pedal.clearReceived();
     }
@@ -141,7 +141,7 @@ TEST (CPackTransTest, ChunksAreDroppedUntilTheFirstStateQuery)
 
     CPackTrans::getInstance()->appendRequest (makeRequest (makePayload (4)));
     rig.pump (2);
-    pedal.waitUntilIdle();
+    EXPECT_TRUE (pedal.waitUntilIdle());
     EXPECT_TRUE (pedal.getReceived().empty());
     EXPECT_EQ (CPackTrans::getInstance()->current.sendState, 2);
 }

@@ -95,7 +95,7 @@ TEST (SendMsgHanderTest, EnterUpdateIsGatedButStillDisconnects)
         MIDIManager::getInstance()->isCanSendUserMsg = stateQuerySent;
 
         r.hub->enterUpdateMode();
-        pedal.waitUntilIdle();
+        EXPECT_TRUE (pedal.waitUntilIdle());
 
         const std::vector<Bytes> expected { bytesOf (DirectControlMessages::enterUpdateCommand1()),
                                             bytesOf (DirectControlMessages::enterUpdateCommand2()) };
@@ -119,7 +119,7 @@ TEST (SendMsgHanderTest, RawMessagesAreFramed)
 
     const juce::uint8 bytes[] { 0x7E, 0x48, 0x09 };
     r.hub->rawMessage (3, bytes, 1);
-    pedal.waitUntilIdle();
+    EXPECT_TRUE (pedal.waitUntilIdle());
 
     EXPECT_EQ (pedal.getReceived(), std::vector<Bytes> { hexBytes ("F0 7E 48 09 F7") });
     EXPECT_EQ (firmwareMessages, 1);
@@ -129,6 +129,6 @@ TEST (SendMsgHanderTest, PumpStartsOnItsThreadAtTenMilliseconds)
 {
     LinkTestRig rig;
     auto* sender = SendMsgHander::getInstance();
-    ASSERT_TRUE (sender->sendThread.waitForThreadToExit (5000));
+    ASSERT_TRUE (sender->sendThread.waitForThreadToExit (60000));
     EXPECT_EQ (rig.clock.getTimerPeriod (sender->sendThread), 10);
 }

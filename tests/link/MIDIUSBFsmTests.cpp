@@ -30,7 +30,7 @@ namespace
         {
             // The first incoming message takes the machine through busy to idle.
             pedal.sendRaw (hexBytes ("90 40 7F"));
-            pedal.waitUntilIdle();
+            EXPECT_TRUE (pedal.waitUntilIdle());
         }
         else if (state == MIDIUSBFsm::closing)
         {
@@ -198,7 +198,7 @@ TEST (MIDIUSBFsmTest, DisconnectWhileBusyIsReportedAsARequest)
     auto& fsm = MIDIManager::getInstance()->fsm;
     fsm.messageListeners.add (&disconnecting);
     pedal.sendRaw (hexBytes ("90 40 7F"));
-    pedal.waitUntilIdle();
+    EXPECT_TRUE (pedal.waitUntilIdle());
     fsm.messageListeners.remove (&disconnecting);
 
     EXPECT_EQ (disconnecting.stateDuring, MIDIUSBFsm::busy);
@@ -236,7 +236,7 @@ TEST (MIDIUSBFsmTest, ADisconnectAskedForOnTheMidiThreadClosesThePortsFromTheMes
     const auto deletedBefore = platform::InProcessMidiPorts::getNumPortsDeletedInTheirOwnDelivery();
     FirmwareManager::getInstance()->uiListeners.add (&disconnecting);
     pedal.sendRaw (hexBytes ("F0 7E 48 01 F7"));
-    pedal.waitUntilIdle();
+    EXPECT_TRUE (pedal.waitUntilIdle());
 
     EXPECT_TRUE (disconnecting.asked);
     EXPECT_FALSE (disconnecting.onMessageThread);
@@ -261,7 +261,7 @@ TEST (MIDIUSBFsmTest, FailedOpenShowsTheAlertAndStillReportsTheConnection)
 
     // Sends go nowhere while a port is missing.
     MIDIManager::getInstance()->sendDirect (DirectControlMessages::stateQuery2());
-    pedal.waitUntilIdle();
+    EXPECT_TRUE (pedal.waitUntilIdle());
     EXPECT_TRUE (pedal.getReceived().empty());
 }
 
@@ -280,7 +280,7 @@ TEST (MIDIUSBFsmTest, MessagesFromOtherInputsAreIgnored)
     EXPECT_EQ (rig.getState(), MIDIUSBFsm::portsOpen);
 
     pedal.sendRaw (hexBytes ("90 40 7F"));
-    pedal.waitUntilIdle();
+    EXPECT_TRUE (pedal.waitUntilIdle());
     EXPECT_EQ (rig.getState(), MIDIUSBFsm::idle);
     foreign->stop();
 }
@@ -296,12 +296,12 @@ TEST (MIDIUSBFsmTest, StateQueryIsScheduledAndPauses)
 
     manager->sendDeviceState();
     EXPECT_EQ (rig.clock.getPendingDelays(), std::vector<int> { 1000 });
-    pedal.waitUntilIdle();
+    EXPECT_TRUE (pedal.waitUntilIdle());
     EXPECT_TRUE (pedal.getReceived().empty());
 
     rig.clock.takePauses();
     rig.clock.runDelayedCalls();
-    pedal.waitUntilIdle();
+    EXPECT_TRUE (pedal.waitUntilIdle());
 
     EXPECT_TRUE (manager->isCanSendUserMsg.load());
     EXPECT_EQ (rig.clock.takePauses(), std::vector<int> { 100 });

@@ -297,6 +297,7 @@ TEST_F (FactoryResetUnderXvfb, WithoutThePedalItSaysSo)
 TEST_F (FactoryResetUnderXvfb, BackupThenLoadBackupWithTheirAlerts)
 {
     int saved = 0;
+    const auto started = juce::Time::getCurrentTime();
     SaveBackupProgressWindow::start ([&] { ++saved; });
 
     auto alert = waitForAlert();
@@ -306,7 +307,7 @@ TEST_F (FactoryResetUnderXvfb, BackupThenLoadBackupWithTheirAlerts)
     press (alert, "OK");
 
     const auto date = MaintenanceFolders::getBackupTimeFile().loadFileAsString();
-    EXPECT_EQ (date, DeviceBackup::formatBackupDate (juce::Time::getCurrentTime()));
+    EXPECT_TRUE (backupDatesSince (started).contains (date)) << date;
     EXPECT_EQ (date.length(), 10);
 
     const auto before = pedal();

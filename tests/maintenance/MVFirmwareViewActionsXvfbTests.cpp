@@ -50,6 +50,7 @@ TEST_F (MVFirmwareViewActionsTest, SaveBackupThenLoadBackupPutsEveryFileBackAndQ
 
     const auto before = snapshotFolder (volume->getRoot());
 
+    const auto started = juce::Time::getCurrentTime();
     userInput::click (*page->saveBackupButton);
     auto alert = waitForAlert();
     EXPECT_EQ (alert.title, "Save Backup");
@@ -57,7 +58,7 @@ TEST_F (MVFirmwareViewActionsTest, SaveBackupThenLoadBackupPutsEveryFileBackAndQ
 
     alert = waitForAlert();
     EXPECT_EQ (alert.message, "Save the backup successfully.");
-    EXPECT_EQ (page->backupTimeText, DeviceBackup::formatBackupDate (juce::Time::getCurrentTime()));
+    EXPECT_TRUE (backupDatesSince (started).contains (page->backupTimeText)) << page->backupTimeText;
     // The pattern in pieces: a question mark pair before a slash reads as a trigraph.
     EXPECT_TRUE (page->backupTimeText.matchesWildcard ("????" "/??" "/??", false));
     EXPECT_TRUE (page->loadBackupButton->isEnabled());

@@ -58,7 +58,7 @@ namespace
             view->setSize (770, 600);
             view->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             view->setVisible (true);
-            pumpMessagesUntil ([this] { return view->isShowing(); });
+            ASSERT_TRUE (pumpMessagesUntil ([this] { return view->isShowing(); }));
         }
 
         /** Chooses the file as the file box does when the user picks it. */
@@ -101,7 +101,7 @@ namespace
             rig.tick();
             MIDIManager::getInstance()->sendDeviceState();
             rig.clock.runDelayedCalls();
-            rig.waitFor ([this] { return pedal.getReceived().size() >= 2 && pedal.isIdle(); });
+            EXPECT_TRUE (rig.waitFor ([this] { return pedal.getReceived().size() >= 2 && pedal.isIdle(); })) << "the pedal was not asked for its state";
             pedal.clearReceived();
         }
 
@@ -165,7 +165,7 @@ TEST_F (MVFirmwareViewTest, UpdateNow)
     // Nothing chosen: nothing shown, nothing sent.
     userInput::click (view->updateNowButton);
     expectNoAlert();
-    connected.pedal.waitUntilIdle();
+    EXPECT_TRUE (connected.pedal.waitUntilIdle());
     EXPECT_TRUE (connected.pedal.getReceived().empty());
 
     // A file that fails the check: the alert, nothing sent.
@@ -174,7 +174,7 @@ TEST_F (MVFirmwareViewTest, UpdateNow)
     choose (write (bad, "bad.bin"));
     userInput::click (view->updateNowButton);
     expectAlert ("Update Firmware", "The firmware file is not compatible with your device.");
-    connected.pedal.waitUntilIdle();
+    EXPECT_TRUE (connected.pedal.waitUntilIdle());
     EXPECT_TRUE (connected.pedal.getReceived().empty());
 
     // A good file: the pedal is asked to restart in update mode and does.
@@ -206,7 +206,7 @@ TEST_F (MVFirmwareViewTest, UpdateNowWithoutTheVolumeSaysSo)
     choose (write (FirmwareFileBuilder::withSections (10, 0, 0, 0)));
     userInput::click (view->updateNowButton);
     expectAlert ("Operation failed", "Connection error. Please restart the software.");
-    connected.pedal.waitUntilIdle();
+    EXPECT_TRUE (connected.pedal.waitUntilIdle());
     EXPECT_TRUE (connected.pedal.getReceived().empty());
 }
 

@@ -69,7 +69,7 @@ namespace
         template <typename Window>
         static void progressWindow (GallerySheet& sheet, const char* caption, std::unique_ptr<Window> window)
         {
-            sheet.addProgressWindow (caption, *window);
+            EXPECT_TRUE (sheet.addProgressWindow (caption, *window)) << caption;
         }
     };
 }

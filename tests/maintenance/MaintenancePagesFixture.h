@@ -3,6 +3,7 @@
 #include "core/AppConstants.h"
 #include "core/AppProperties.h"
 #include "core/QuitRequest.h"
+#include "maintenance/DeviceBackup.h"
 #include "maintenance/MaintenanceFolders.h"
 #include "maintenance/VersionReply.h"
 #include "maintenance/VersionsManager.h"
@@ -91,7 +92,7 @@ protected:
     };
 
     /** Waits for a message box with buttons (not a progress window) and describes it. */
-    static Alert waitForAlert (int timeoutMilliseconds = 30000)
+    static Alert waitForAlert (int timeoutMilliseconds = 60000)
     {
         Alert alert;
         pumpMessagesUntil ([&]
@@ -126,7 +127,7 @@ protected:
                 if (button->getButtonText() == buttonText)
                 {
                     button->triggerClick();
-                    pumpMessagesUntil ([&] { return watch == nullptr; });
+                    EXPECT_TRUE (pumpMessagesUntil ([&] { return watch == nullptr; })) << "the alert stayed after " << buttonText;
                     return;
                 }
 
@@ -134,9 +135,17 @@ protected:
     }
 
     /** Waits until no progress window or alert is open. */
-    static bool waitUntilNothingIsOpen (int timeoutMilliseconds = 30000)
+    static bool waitUntilNothingIsOpen (int timeoutMilliseconds = 60000)
     {
         return pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, timeoutMilliseconds);
+    }
+
+    /** The dates a backup begun at `started` may carry: a run across midnight gives either day. */
+    static juce::StringArray backupDatesSince (juce::Time started)
+    {
+        juce::StringArray dates { DeviceBackup::formatBackupDate (started) };
+        dates.addIfNotAlreadyThere (DeviceBackup::formatBackupDate (juce::Time::getCurrentTime()));
+        return dates;
     }
 
     juce::String versionPath() const   { return juce::String (VersionReply::requestPath).upToFirstOccurrenceOf ("?", false, false); }

@@ -45,7 +45,7 @@ protected:
     void closeMenus()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil ([] { return userInput::findMenuItem ("Delete") == nullptr; });
+        EXPECT_TRUE (pumpMessagesUntil ([] { return userInput::findMenuItem ("Delete") == nullptr; })) << "a menu stayed open";
 
         // A dismissed menu still runs the device check; the volume is there, so nothing shows.
         pumpPendingMessages();
@@ -91,11 +91,11 @@ TEST_F (MVPresetTreeViewTest, ClicksSelectSetTheCurrentRowAndOpenTheMenu)
         }
 
         // The window system may take a few turns to deliver the events: wait for the outcome.
-        pumpMessagesUntil ([&]
+        EXPECT_TRUE (pumpMessagesUntil ([&]
         {
             return asSet (selected()) == c.after && ConstVar::getInstance()->currentPresetRow == c.currentAfter
                     && (! c.menu || userInput::findMenuItem ("Delete") != nullptr);
-        });
+        })) << c.name;
 
         EXPECT_EQ (asSet (selected()), c.after) << c.name;
         EXPECT_EQ (ConstVar::getInstance()->currentPresetRow, c.currentAfter) << c.name;
@@ -110,7 +110,7 @@ TEST_F (MVPresetTreeViewTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     const auto shown = shownRows();
 
     userInput::click (tree(), pointOnRow (12));
-    pumpMessagesUntil ([this] { return selected() == juce::Array<int> { 12 }; });
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return selected() == juce::Array<int> { 12 }; }));
     tree().grabKeyboardFocus();
 
     for (auto key : { juce::KeyPress::downKey, juce::KeyPress::upKey, juce::KeyPress::pageDownKey, juce::KeyPress::endKey })
@@ -120,7 +120,7 @@ TEST_F (MVPresetTreeViewTest, CtrlASelectsEveryShownRowAndArrowsDoNothing)
     }
 
     userInput::pressKey (tree(), juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
-    pumpMessagesUntil ([&] { return (size_t) selected().size() == shown.size(); });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return (size_t) selected().size() == shown.size(); }));
     EXPECT_EQ ((size_t) selected().size(), shown.size());
     EXPECT_EQ (selected().getFirst(), shown.front());
     EXPECT_EQ (selected().getLast(), shown.back());
@@ -130,7 +130,7 @@ TEST_F (MVPresetTreeViewTest, TheMenuChoosesThroughItsItems)
 {
     userInput::rightClick (tree(), pointOnRow (6));
     ASSERT_TRUE (userInput::chooseMenuItem ("Copy"));
-    pumpMessagesUntil ([] { return PresetModel::getInstance()->copySlot != -1; });
+    EXPECT_TRUE (pumpMessagesUntil ([] { return PresetModel::getInstance()->copySlot != -1; }));
     EXPECT_EQ (presets().copySlot, 6);
 
     // Paste is offered now; choosing it asks first.
@@ -156,7 +156,7 @@ TEST_F (MVPresetTreeViewTest, DraggingSelectedRowsReordersThem)
 {
     userInput::click (tree(), pointOnRow (0));
     userInput::drag (tree(), pointOnRow (0), tree(), pointOnRow (3));
-    pumpMessagesUntil ([] { return PresetModel::getInstance()->presetOrder[0] != 0; });
+    EXPECT_TRUE (pumpMessagesUntil ([] { return PresetModel::getInstance()->presetOrder[0] != 0; }));
 
     EXPECT_EQ (presets().presetOrder[0], 1);
     EXPECT_EQ (presets().presetOrder[2], 0);

@@ -129,7 +129,7 @@ TEST_F (MVPresetViewTest, RefreshShowsWhatTheStoreHoldsNow)
     presets().storeRecord (40, record);
 
     page->postCommandMessage (PageCommands::presetsImported);
-    pumpMessagesUntil ([this] { return ! parent.commands.empty(); });
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! parent.commands.empty(); }));
 
     EXPECT_EQ (MVValueTreeItem::getRowTexts (40, false)[1], "Imported");
     // The rows stay those of the search: a refresh is not a new search.

@@ -24,8 +24,8 @@ namespace
     WindowType* waitForWindow()
     {
         WindowType* window = nullptr;
-        pumpMessagesUntil ([&] { return (window = findWindow<WindowType>()) != nullptr && window->isShowing(); });
-        return window;
+        const auto shown = pumpMessagesUntil ([&] { return (window = findWindow<WindowType>()) != nullptr && window->isShowing(); });
+        return shown ? window : nullptr;
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F (MVPresetViewTransfersTest, ExportPresetRunsFromTheButtonAndACancelledFol
 {
     chooser.cancel();
     page->exportButton->triggerClick();
-    pumpMessagesUntil ([this] { return chooser.getRequests().size() == 1; });
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return chooser.getRequests().size() == 1; }));
     pumpPendingMessages();
     EXPECT_EQ (findWindow<ExportPresetWindow>(), nullptr);
     EXPECT_TRUE ((chooser.getRequests()[0].flags & juce::FileBrowserComponent::canSelectDirectories) != 0);

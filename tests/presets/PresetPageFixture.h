@@ -105,7 +105,7 @@ protected:
         parent.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         parent.setTopLeftPosition (40, 40);
         parent.setVisible (true);
-        pumpMessagesUntil ([this] { return parent.isShowing() && parent.getPeer() != nullptr; });
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return parent.isShowing() && parent.getPeer() != nullptr; }));
         pumpPendingMessages();
     }
 
@@ -165,7 +165,10 @@ protected:
             return {};
 
         const auto text = userInput::getAlertTitle (*alert) + " / " + getAlertMessage (*alert);
-        userInput::pressAlertButton (*alert, buttonText);
+
+        if (! userInput::pressAlertButton (*alert, buttonText))
+            return text + " / not answered with " + buttonText;
+
         return text;
     }
 

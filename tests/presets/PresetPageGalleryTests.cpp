@@ -64,9 +64,8 @@ protected:
     juce::Image snapshotMenu()
     {
         juce::Component* item = nullptr;
-        pumpMessagesUntil ([&] { item = userInput::findMenuItem (TRANS ("Delete")); return item != nullptr && item->isShowing(); });
 
-        if (item == nullptr)
+        if (! pumpMessagesUntil ([&] { item = userInput::findMenuItem (TRANS ("Delete")); return item != nullptr && item->isShowing(); }))
             return {};
 
         auto* window = item->getTopLevelComponent();
@@ -136,15 +135,14 @@ TEST_F (PresetPageGallery, PageMenusAndClearing)
         {
             // The worker waits for the record lock while the window is pictured.
             const juce::ScopedLock holdWorker (presets().recordLock);
-            userInput::pressAlertButton (*confirmation, TRANS ("OK"));
+            EXPECT_TRUE (userInput::pressAlertButton (*confirmation, TRANS ("OK")));
 
             juce::Component* progress = nullptr;
-            pumpMessagesUntil ([&]
+            ASSERT_TRUE (pumpMessagesUntil ([&]
             {
                 progress = juce::Component::getCurrentlyModalComponent();
                 return progress != nullptr && progress->isShowing() && dynamic_cast<juce::AlertWindow*> (progress) != nullptr;
-            });
-            ASSERT_NE (progress, nullptr);
+            }));
             clearSheet.add ("\"Deleting...\" window", progress->createComponentSnapshot (progress->getLocalBounds()));
         }
 

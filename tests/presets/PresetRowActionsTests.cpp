@@ -186,7 +186,7 @@ TEST_F (PresetRowActionsTest, RenameWritesTheNameFieldAndRefusesForbiddenCharact
     IRRenameWindow* dialog = nullptr;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (dialog = dynamic_cast<IRRenameWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
     dialog->panel.saveButton.triggerClick();
-    pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     EXPECT_EQ (presets().copyRecord (6).getNameText(), longName);
 }
 

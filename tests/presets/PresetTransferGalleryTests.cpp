@@ -131,9 +131,9 @@ TEST_F (PresetTransferGallery, ProgressWindowsAndAlerts)
         GallerySheet sheet (juce::String ("Preset import and export: progress and alerts (") + language.suffix + ")", 1600);
 
         ImportPresetProgressWindow importing (nullptr, {}, {});
-        sheet.addProgressWindow ("Importing...", importing);
+        EXPECT_TRUE (sheet.addProgressWindow ("Importing...", importing));
         ExportPresetProgressWindow exporting ({});
-        sheet.addProgressWindow ("Exporting...", exporting);
+        EXPECT_TRUE (sheet.addProgressWindow ("Exporting...", exporting));
 
         PresetTransfer::ImportJob imported;
         imported.succeeded = true;

@@ -67,8 +67,8 @@ protected:
 
     void TearDown() override
     {
-        pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
-                                        || answerAlert(); }, 2000);
+        EXPECT_TRUE (pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+                                                     || answerAlert(); })) << "a window the test left open did not close";
         StoresTest::TearDown();
     }
 
@@ -83,8 +83,6 @@ protected:
 
         return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
     }
-
-    static bool waitFor (const std::function<bool()>& condition)   { return pumpMessagesUntil (condition, 20000); }
 
     juce::String bankFileBytes() const
     {
@@ -103,7 +101,7 @@ protected:
 TEST_F (PresetWindowsUnderXvfb, DialogWindowIsCentredOnTopWithoutTitleBarAndCancelDeletesIt)
 {
     juce::Component::SafePointer<ImportPresetWindow> window (ImportPresetWindow::show (files, &page));
-    ASSERT_TRUE (waitFor ([&] { return window->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->isShowing(); }));
 
     EXPECT_EQ (window->getBounds(), LibraryDialogWindow::getCentredBounds());
     EXPECT_EQ (window->getWidth(), 420);
@@ -114,13 +112,13 @@ TEST_F (PresetWindowsUnderXvfb, DialogWindowIsCentredOnTopWithoutTitleBarAndCanc
     EXPECT_TRUE (window->isCurrentlyModal());
 
     window->dialog.cancelButton.triggerClick();
-    EXPECT_TRUE (waitFor ([&] { return window == nullptr; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return window == nullptr; }));
 }
 
 TEST_F (PresetWindowsUnderXvfb, ImportRunsItsProgressWindowAndRefreshesThePageBeforeItsAlert)
 {
     juce::Component::SafePointer<ImportPresetWindow> window (ImportPresetWindow::show (files, &page));
-    ASSERT_TRUE (waitFor ([&] { return window->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->isShowing(); }));
 
     bool started = false;
     juce::String progressTitle;
@@ -135,7 +133,7 @@ TEST_F (PresetWindowsUnderXvfb, ImportRunsItsProgressWindowAndRefreshesThePageBe
     pumpPendingMessages();
     window->dialog.importButton.triggerClick();
 
-    ASSERT_TRUE (waitFor ([&] { return RecordingPage::findAlert ("Import Preset") != nullptr; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return RecordingPage::findAlert ("Import Preset") != nullptr; }));
     EXPECT_TRUE (started);
     EXPECT_EQ (progressTitle, "Importing...");
     EXPECT_EQ (window, nullptr) << "the dialog is gone";
@@ -144,13 +142,13 @@ TEST_F (PresetWindowsUnderXvfb, ImportRunsItsProgressWindowAndRefreshesThePageBe
     EXPECT_FALSE (page.alertShowingAtCommand);
 
     RecordingPage::findAlert ("Import Preset")->triggerButtonClick ("OK");
-    EXPECT_TRUE (waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }
 
 TEST_F (PresetWindowsUnderXvfb, ExportRunsItsProgressWindowAndReportsSuccess)
 {
     juce::Component::SafePointer<ExportPresetWindow> window (ExportPresetWindow::show (exportFolder.getFile(), { 4, 1 }, &page));
-    ASSERT_TRUE (waitFor ([&] { return window->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->isShowing(); }));
     EXPECT_EQ (window->getName(), "Export Hrir");
     EXPECT_EQ (window->getBounds(), LibraryDialogWindow::getCentredBounds());
 
@@ -163,7 +161,7 @@ TEST_F (PresetWindowsUnderXvfb, ExportRunsItsProgressWindowAndReportsSuccess)
 
     window->chooser.exportButton.triggerClick();
 
-    ASSERT_TRUE (waitFor ([&] { return RecordingPage::findAlert ("Export Preset") != nullptr; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return RecordingPage::findAlert ("Export Preset") != nullptr; }));
     EXPECT_EQ (progressTitle, "Exporting...");
     EXPECT_EQ (window, nullptr);
     EXPECT_EQ (messageOf (RecordingPage::findAlert ("Export Preset")), "\nExport success!");
@@ -174,11 +172,11 @@ TEST_F (PresetWindowsUnderXvfb, ExportRunsItsProgressWindowAndReportsSuccess)
 TEST_F (PresetWindowsUnderXvfb, ExportWithNothingTickedAsksForATickAndStaysOpen)
 {
     juce::Component::SafePointer<ExportPresetWindow> window (ExportPresetWindow::show (exportFolder.getFile(), {}, &page));
-    ASSERT_TRUE (waitFor ([&] { return window->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->isShowing(); }));
 
     window->chooser.exportButton.setEnabled (true);   // the button is off while nothing is ticked
     window->chooser.exportButton.triggerClick();
-    ASSERT_TRUE (waitFor ([&] { return RecordingPage::findAlert ("Export Preset") != nullptr; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return RecordingPage::findAlert ("Export Preset") != nullptr; }));
     EXPECT_EQ (messageOf (RecordingPage::findAlert ("Export Preset")),
                "Please select target locations that you want to export your presets");
     EXPECT_NE (window, nullptr);
@@ -186,7 +184,7 @@ TEST_F (PresetWindowsUnderXvfb, ExportWithNothingTickedAsksForATickAndStaysOpen)
     RecordingPage::findAlert ("Export Preset")->triggerButtonClick ("OK");
     pumpPendingMessages();
     window->chooser.cancelButton.triggerClick();
-    EXPECT_TRUE (waitFor ([&] { return window == nullptr; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return window == nullptr; }));
 }
 
 TEST_F (PresetWindowsUnderXvfb, DialogsWhosePedalHasGoneWriteNothing)
@@ -216,7 +214,7 @@ TEST_F (PresetWindowsUnderXvfb, DialogsWhosePedalHasGoneWriteNothing)
             dialog = &w->chooser;
         }
 
-        ASSERT_TRUE (waitFor ([&] { return window->isShowing(); }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return window->isShowing(); }));
         pumpPendingMessages();
 
         // The pedal goes while the dialog is open: its records are zeroed.
@@ -228,9 +226,9 @@ TEST_F (PresetWindowsUnderXvfb, DialogsWhosePedalHasGoneWriteNothing)
 
         dialog->actionButton.triggerClick();
 
-        ASSERT_TRUE (waitFor ([&] { return RecordingPage::findAlert ("Operation failed") != nullptr; }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return RecordingPage::findAlert ("Operation failed") != nullptr; }));
         EXPECT_EQ (messageOf (RecordingPage::findAlert ("Operation failed")), "Connection error. Please restart the software.");
-        EXPECT_TRUE (waitFor ([&] { return window == nullptr; }));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return window == nullptr; }));
         RecordingPage::findAlert ("Operation failed")->triggerButtonClick ("OK");
         pumpPendingMessages();
 

@@ -110,9 +110,8 @@ bool GallerySheet::write (const juce::String& fileName) const
 bool GallerySheet::addModal (const juce::String& caption)
 {
     juce::Component* modal = nullptr;
-    pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); });
 
-    if (modal == nullptr)
+    if (! pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); }))
         return false;
 
     add (caption, modal->createComponentSnapshot (modal->getLocalBounds()));
@@ -121,15 +120,19 @@ bool GallerySheet::addModal (const juce::String& caption)
     return true;
 }
 
-void GallerySheet::addProgressWindow (const juce::String& caption, juce::ThreadWithProgressWindow& window)
+bool GallerySheet::addProgressWindow (const juce::String& caption, juce::ThreadWithProgressWindow& window)
 {
     auto* box = window.getAlertWindow();
     box->setMessage (juce::translate ("Please wait..."));
     box->enterModalState (true, nullptr, false);
-    pumpMessagesUntil ([&] { return box->isShowing(); });
-    add (caption, box->createComponentSnapshot (box->getLocalBounds()));
+    const auto shown = pumpMessagesUntil ([&] { return box->isShowing(); });
+
+    if (shown)
+        add (caption, box->createComponentSnapshot (box->getLocalBounds()));
+
     box->exitModalState (0);
     pumpPendingMessages();
+    return shown;
 }
 
 const GalleryLanguage galleryLanguages[2] = { { "en", true }, { "cn", false } };

@@ -48,8 +48,8 @@ public:
     bool addModal (const juce::String& caption);
 
     /** Adds a progress window as it shows while its worker runs, without launching it (no work
-        is done). Needs a display. */
-    void addProgressWindow (const juce::String& caption, juce::ThreadWithProgressWindow& window);
+        is done). False when it did not show. Needs a display. */
+    bool addProgressWindow (const juce::String& caption, juce::ThreadWithProgressWindow& window);
 
     /** Writes the sheet as galleryFolder()/fileName; false when it could not be written. */
     bool write (const juce::String& fileName) const;

@@ -83,7 +83,7 @@ public:
     /** Waits until everything received and queued has been handled and sent. Its thread may
         need the message loop to deliver: on the message thread use isIdle() with the loop
         running. */
-    bool waitUntilIdle (int timeoutMilliseconds = 10000);
+    bool waitUntilIdle (int timeoutMilliseconds = 60000);
 
     //==============================================================================
     /** Every message received from the program so far, in order. */

@@ -354,8 +354,8 @@ juce::String getAlertTitle (juce::AlertWindow& alert)
 juce::AlertWindow* waitForAlert()
 {
     juce::AlertWindow* alert = nullptr;
-    pumpMessagesUntil ([&] { alert = findAlert(); return alert != nullptr && alert->isShowing(); });
-    return alert;
+    const auto came = pumpMessagesUntil ([&] { alert = findAlert(); return alert != nullptr && alert->isShowing(); });
+    return came ? alert : nullptr;
 }
 
 bool pressAlertButton (juce::AlertWindow& alert, const juce::String& text)
@@ -376,8 +376,7 @@ bool pressAlertButton (juce::AlertWindow& alert, const juce::String& text)
         focusWindowOf (*under);
 
     // Then the answer's callback runs and the window goes: input sent before would be lost.
-    pumpMessagesUntil ([&] { return answered == nullptr || ! (answered->isCurrentlyModal (false) || answered->isShowing()); });
-    return true;
+    return pumpMessagesUntil ([&] { return answered == nullptr || ! (answered->isCurrentlyModal (false) || answered->isShowing()); });
 }
 
 bool waitUntilNothingModal()

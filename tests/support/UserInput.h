@@ -66,7 +66,7 @@ namespace userInput
 
     /** Clicks the alert's button with this text, hands the focus to the window under the alert
         before the alert's window goes, and waits until it has gone (its answer's callback has
-        run then); false when it has no such button. */
+        run then); false when it has no such button or the alert stayed. */
     bool pressAlertButton (juce::AlertWindow& alert, const juce::String& text);
 
     /** Waits until no component is modal and no alert shows; false when that did not come.

@@ -39,8 +39,8 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number_file" 
 server=$!
 
 # A loaded machine (many tests starting their servers at once) can take its time: wait up to
-# half a minute for the server to name its display.
-for _ in $(seq 1 600); do
+# a minute for the server to name its display.
+for _ in $(seq 1 1200); do
     [ -s "$number_file" ] && break
     kill -0 "$server" 2>/dev/null || break
     sleep 0.05

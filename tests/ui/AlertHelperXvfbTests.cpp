@@ -34,12 +34,12 @@ namespace
         static juce::AlertWindow* openAlert()
         {
             juce::AlertWindow* alert = nullptr;
-            pumpMessagesUntil ([&]
+            const auto came = pumpMessagesUntil ([&]
             {
                 alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
                 return alert != nullptr;
             });
-            return alert;
+            return came ? alert : nullptr;
         }
 
         template <typename ComponentType>
@@ -88,7 +88,7 @@ TEST_F (AlertHelperUnderXvfb, EachButtonReturnsItsIndexAndTheToggleIsFalseWithou
         button->triggerClick();
 
         const juce::Component::SafePointer<juce::Component> watch (alert);
-        pumpMessagesUntil ([&] { return result.calls > 0 && watch == nullptr; });
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return result.calls > 0 && watch == nullptr; })) << names[pressed];
 
         EXPECT_EQ (result.calls, 1);
         EXPECT_EQ (result.button, pressed);
@@ -115,7 +115,7 @@ TEST_F (AlertHelperUnderXvfb, TheDontShowAgainToggleStateReachesTheCallback)
 
         toggle->setToggleState (ticked, juce::dontSendNotification);
         findChild<juce::TextButton> (*alert, "OK")->triggerClick();
-        pumpMessagesUntil ([&] { return result.calls > 0; });
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return result.calls > 0; }));
 
         EXPECT_EQ (result.calls, 1);
         EXPECT_EQ (result.button, 0);
@@ -137,7 +137,7 @@ TEST_F (AlertHelperUnderXvfb, AnEmptyCallbackOnlyClosesAndSeveralAlertsCanBeOpen
     EXPECT_NE (top, first);
 
     findChild<juce::TextButton> (*top, "OK")->triggerClick();
-    pumpMessagesUntil ([&] { return second.calls > 0; });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return second.calls > 0; }));
     EXPECT_EQ (second.button, 0);
     EXPECT_NE (firstWatch.getComponent(), nullptr);
 

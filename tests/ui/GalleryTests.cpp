@@ -514,8 +514,8 @@ TEST_F (Gallery, MessageBoxesProgressWindowAndRenameDialog)
         const auto snapshotModal = [&] (const juce::String& caption)
         {
             juce::Component* modal = nullptr;
-            pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); });
-            ASSERT_NE (modal, nullptr);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { modal = juce::Component::getCurrentlyModalComponent(); return modal != nullptr && modal->isShowing(); }))
+                << caption;
             sheet.add (caption, modal->createComponentSnapshot (modal->getLocalBounds()));
             modal->exitModalState (0);
             pumpPendingMessages();
@@ -546,7 +546,7 @@ TEST_F (Gallery, MessageBoxesProgressWindowAndRenameDialog)
             window.addProgressBarComponent (progress);
             window.addButton (juce::translate ("Cancel"), 1);
             window.enterModalState (true, nullptr, false);
-            pumpMessagesUntil ([&] { return window.isShowing(); });
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
             for (auto* child : window.getChildren())
                 if (auto* pb = dynamic_cast<juce::ProgressBar*> (child))
                     pb->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xfff5743d));
@@ -561,7 +561,7 @@ TEST_F (Gallery, MessageBoxesProgressWindowAndRenameDialog)
 
         {
             juce::Component::SafePointer<IRRenameWindow> rename (IRRenameWindow::show ("Big Hall 2", {}));
-            pumpMessagesUntil ([&] { return rename != nullptr && rename->isShowing(); });
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return rename != nullptr && rename->isShowing(); }));
             sheet.add ("rename dialog", rename->createComponentSnapshot (rename->getLocalBounds()));
 
             rename->panel.nameLabel.showEditor();

@@ -25,7 +25,7 @@ namespace
         {
             auto* w = IRRenameWindow::show (name, [this] (juce::String n) { renamed.add (n); });
             window = w;
-            pumpMessagesUntil ([w] { return w->isShowing(); }, 2000);
+            EXPECT_TRUE (pumpMessagesUntil ([w] { return w->isShowing(); })) << "the window did not show";
             return w;
         }
 
@@ -45,7 +45,7 @@ namespace
 
         bool closes()
         {
-            return pumpMessagesUntil ([this] { return window == nullptr; }, 2000);
+            return pumpMessagesUntil ([this] { return window == nullptr; });
         }
 
         juce::Component::SafePointer<IRRenameWindow> window;

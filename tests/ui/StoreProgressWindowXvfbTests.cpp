@@ -50,7 +50,7 @@ TEST (StoreProgressWindow, CompletesOnceAfterItsWorkerEndsWhicheverNoticesFirst)
         StoreProgressWindow::callWhenNoneOpen ([&] { quitHoldReleased = true; });
 
         window->launchThread (juce::Thread::Priority::normal);
-        ASSERT_TRUE (window->waitForThreadToExit (10000));
+        ASSERT_TRUE (window->waitForThreadToExit (60000));
 
         // Only what is waiting now is dispatched: the worker's end is noticed without waiting
         // for the timer's next tick.

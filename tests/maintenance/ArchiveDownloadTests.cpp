@@ -4,6 +4,7 @@
 #include "maintenance/ArchiveDownload.h"
 #include "platform/FreeSpace.h"
 #include "support/LocalHttpServer.h"
+#include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -53,22 +53,6 @@ namespace
         return block;
     }
 
-    /** Polls the condition until it holds, for stuckAfterSeconds at most; whether it held. */
-    bool holdsBeforeStuck (const std::function<bool()>& condition)
-    {
-        const auto giveUp = Clock::now() + std::chrono::seconds (stuckAfterSeconds);
-
-        while (! condition())
-        {
-            if (Clock::now() > giveUp)
-                return false;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-
-        return true;
-    }
-
     /** One download on a thread of its own, which the test can cancel. */
     struct RunningDownload
     {
@@ -89,7 +73,7 @@ namespace
             what still runs and waits for it: true when it had ended by itself. */
         bool endsByItself()
         {
-            const auto byItself = holdsBeforeStuck ([this] { return ended.load(); });
+            const auto byItself = pollUntil ([this] { return ended.load(); }, stuckAfterSeconds * 1000);
             stop();
             return byItself;
         }
@@ -286,13 +270,13 @@ TEST_F (ArchiveDownloadTest, ACancelEndsItAtOnce)
                                                                   unhurriedLimits()));
 
         // Every download waits: for the headers, or for the rest of a reply it has read half of.
-        ASSERT_TRUE (holdsBeforeStuck ([&]
+        ASSERT_TRUE (pollUntil ([&]
         {
             if (! c.reading)
                 return server.getNumRequests() == requestsBefore + downloads;
 
             return std::all_of (running.begin(), running.end(), [] (const auto& d) { return d->progress.load() > 0.4; });
-        })) << c.name;
+        }, stuckAfterSeconds * 1000)) << c.name;
 
         double waited = 0;
 

@@ -6,6 +6,7 @@
 #include "maintenance/VersionReply.h"
 #include "maintenance/VersionsManager.h"
 #include "support/LocalHttpServer.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,7 @@ namespace
             CheckUpdateThread check (&listener, code, address());
             check.startThread();
 
-            while (check.isThreadRunning())
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            ASSERT_TRUE (pollUntil ([&] { return ! check.isThreadRunning(); }));
         }
 
         LocalHttpServer server;
@@ -165,8 +165,7 @@ TEST_F (UpdateCheckRunnerTest, ConnectionRefusedFailsQuietly)
     CheckUpdateThread check (&listener, CheckUpdateThread::buttonCheck, closedAddress);
     check.startThread();
 
-    while (check.isThreadRunning())
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    ASSERT_TRUE (pollUntil ([&] { return ! check.isThreadRunning(); }));
 
     EXPECT_EQ (listener.calls.load(), 0);
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
@@ -217,8 +216,7 @@ TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedWhileItsCheckWaitsReturnsAtOnceWi
         runner.startCheck (&listener, CheckUpdateThread::buttonCheck, address());
 
         // Both requests have reached the server and wait for a reply that never comes.
-        while (server.getNumRequests() < 2)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        ASSERT_TRUE (pollUntil ([&] { return server.getNumRequests() >= 2; }));
 
         EXPECT_TRUE (runner.isChecking());
     }
@@ -235,15 +233,13 @@ TEST_F (UpdateCheckRunnerTest, TheRunnerDeletesFinishedChecks)
 
     runner.startCheck (&listener, CheckUpdateThread::automaticCheck, address());
 
-    while (runner.isChecking())
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    ASSERT_TRUE (pollUntil ([&] { return ! runner.isChecking(); }));
 
     EXPECT_EQ (listener.calls.load(), 1);
 
     runner.startCheck (&listener, CheckUpdateThread::automaticCheck, address());
 
-    while (runner.isChecking())
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    ASSERT_TRUE (pollUntil ([&] { return ! runner.isChecking(); }));
 
     EXPECT_EQ (listener.calls.load(), 2);
     EXPECT_EQ (VersionsManager::getInstance()->getRecords().size(), 1);
@@ -261,8 +257,7 @@ TEST_F (UpdateCheckRunnerTest, ACancelledFetchEndsAtOnce)
 
     std::thread fetch ([&] { result = fetchUrlText (address(), {}, &canceller); done = true; });
 
-    while (server.getNumRequests() < 1)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    ASSERT_TRUE (pollUntil ([&] { return server.getNumRequests() >= 1; }));
 
     canceller.cancel();
     fetch.join();
@@ -287,8 +282,7 @@ TEST_F (UpdateCheckRunnerTest, TheRunnerAsksTheVersionServiceOfTheSettings)
         UpdateCheckRunner runner;
         runner.startCheck (&listener, CheckUpdateThread::automaticCheck);
 
-        while (runner.isChecking())
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        ASSERT_TRUE (pollUntil ([&] { return ! runner.isChecking(); }));
     }
 
     settings->getUserSettings()->removeValue (SETTINGS_KEY_VERSION_API_ADDRESS);
@@ -336,8 +330,7 @@ TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyDoesNotWaitFo
     runner->startCheck (&listener, CheckUpdateThread::automaticCheck, address());
 
     // The reply has started to flow.
-    while (server.getNumRequests() < 1 || server.getNumOpenConnections() < 1)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    ASSERT_TRUE (pollUntil ([&] { return server.getNumRequests() >= 1 && server.getNumOpenConnections() >= 1; }));
 
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
 

@@ -33,6 +33,21 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
     }
 }
 
+bool pollUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+
 bool hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;

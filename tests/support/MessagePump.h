@@ -15,5 +15,10 @@ void pumpPendingMessages (int maxMessages = 10000);
     sanitized run, several test processes per core); it costs nothing when the condition comes. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 60000);
 
+/** For a test thread that waits on other threads, not on the message loop: checks the
+    condition every few milliseconds until it holds or the time runs out, and returns whether it
+    held. As above, the limit only guards against a hang. */
+bool pollUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 60000);
+
 /** True when there is a display to open real windows on (tests that need one skip without). */
 bool hasDisplay();

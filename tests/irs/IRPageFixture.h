@@ -124,9 +124,10 @@ protected:
 
     static juce::Point<int> centreOf (const juce::Component& c)   { return c.getBounds().getCentre(); }
 
-    /** Waits until the page has loaded the preview of a row and, when the row is on screen,
-        has painted it as the preview row: its play button and its dots are shown only then, and
-        a click before that (soon on an idle machine, late on a loaded one) finds no button. */
+    /** Waits until the page has loaded the preview of a row and, when the page is in a window
+        and the row on screen, has painted it as the preview row: its play button and its dots
+        are shown only then, and a click before that (soon on an idle machine, late on a loaded
+        one) finds no button. */
     bool waitForPreview (int row)
     {
         return pumpMessagesUntil ([this, row]
@@ -135,7 +136,7 @@ protected:
                 return false;
 
             auto* shown = cell (row);
-            return shown == nullptr || shown->playCell.moreButton.isVisible();
+            return shown == nullptr || ! page->isShowing() || shown->playCell.moreButton.isVisible();
         });
     }
 

@@ -496,7 +496,7 @@ TEST_P (ShellQuitDuringFactoryRequest, EndsWithoutWaitingForTheServer)
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     app->systemRequestedQuit();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return loopEnds == 1; }, 60000)) << "the quit waits for the server";
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return loopEnds == 1; })) << "the quit waits for the server";
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
 
     // A request that ended by itself would have made its window ask (whether to use the last

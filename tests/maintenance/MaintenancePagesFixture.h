@@ -92,14 +92,14 @@ protected:
     };
 
     /** Waits for a message box with buttons (not a progress window) and describes it. */
-    static Alert waitForAlert (int timeoutMilliseconds = 60000)
+    static Alert waitForAlert()
     {
         Alert alert;
         pumpMessagesUntil ([&]
         {
             alert.window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
             return alert.window != nullptr && alert.window->getNumButtons() > 0;
-        }, timeoutMilliseconds);
+        });
 
         if (alert.window == nullptr || alert.window->getNumButtons() == 0)
             return {};
@@ -135,9 +135,9 @@ protected:
     }
 
     /** Waits until no progress window or alert is open. */
-    static bool waitUntilNothingIsOpen (int timeoutMilliseconds = 60000)
+    static bool waitUntilNothingIsOpen()
     {
-        return pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, timeoutMilliseconds);
+        return pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
     }
 
     /** The dates a backup begun at `started` may carry: a run across midnight gives either day. */

@@ -185,6 +185,19 @@ bool LocalHttpServer::sendAll (juce::StreamingSocket& socket, const void* data, 
     return size == 0;
 }
 
+juce::String LocalHttpServer::headerOf (const Reply& reply, bool withLength)
+{
+    juce::String header;
+    header << "HTTP/1.1 " << reply.status << " " << reasonFor (reply.status) << "\r\n"
+           << "Content-Type: " << reply.contentType << "\r\n"
+           << reply.extraHeaders;
+
+    if (withLength)
+        header << "Content-Length: " << (reply.announcedLength >= 0 ? reply.announcedLength : (juce::int64) reply.body.getSize()) << "\r\n";
+
+    return header + "Connection: close\r\n\r\n";
+}
+
 bool LocalHttpServer::padWhile (juce::StreamingSocket& socket, const std::function<bool()>& keepGoing)
 {
     // JUCE turns the client's connection time-out into curl's "slower than 100 bytes a second"
@@ -268,11 +281,7 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
         // slow reply, never a silent one. Without a Content-Length the end of the connection
         // ends the body.
         auto reply = findReply (request.path);
-        juce::String header;
-        header << "HTTP/1.1 " << reply.status << " " << reasonFor (reply.status) << "\r\n"
-               << "Content-Type: " << reply.contentType << "\r\n"
-               << reply.extraHeaders
-               << "Connection: close\r\n\r\n";
+        const auto header = headerOf (reply, false);
 
         if (! sendAll (*socket, header.toRawUTF8(), header.getNumBytesAsUTF8())
              || ! padWhile (*socket, [this] { return holding.load(); }))
@@ -312,15 +321,7 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
         return;
     }
 
-    juce::String header;
-    header << "HTTP/1.1 " << reply.status << " " << reasonFor (reply.status) << "\r\n"
-           << "Content-Type: " << reply.contentType << "\r\n"
-           << reply.extraHeaders;
-
-    if (reply.sendContentLength && ! reply.endless)
-        header << "Content-Length: " << (reply.announcedLength >= 0 ? reply.announcedLength : (juce::int64) reply.body.getSize()) << "\r\n";
-
-    header << "Connection: close\r\n\r\n";
+    const auto header = headerOf (reply, reply.sendContentLength && ! reply.endless);
 
     if (! sendAll (*socket, header.toRawUTF8(), header.getNumBytesAsUTF8()))
         return;

@@ -129,6 +129,7 @@ private:
     void serve (std::unique_ptr<juce::StreamingSocket> socket);
     bool sendAll (juce::StreamingSocket& socket, const void* data, size_t size);
     bool padWhile (juce::StreamingSocket& socket, const std::function<bool()>& keepGoing);
+    static juce::String headerOf (const Reply& reply, bool withLength);
     Reply findReply (const juce::String& path) const;
 
     juce::StreamingSocket listener;

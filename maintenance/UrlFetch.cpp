@@ -2,6 +2,7 @@
 
 #include "platform/ThreadInterrupt.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -74,6 +75,20 @@ void FetchCanceller::Watch::watch (int deadlineMilliseconds)
 }
 
 //==============================================================================
+namespace
+{
+    // Read by every fetch, on its own thread.
+    std::atomic<int> connectionTimeoutInUse { WebReplyLimits::connectionTimeoutMilliseconds };
+    std::atomic<int> totalTimeInUse { WebReplyLimits::maxTotalMilliseconds };
+}
+
+void setWebRequestTimesForTesting (const WebRequestTimes& times)
+{
+    connectionTimeoutInUse = times.connectionTimeoutMilliseconds;
+    totalTimeInUse = times.totalMilliseconds;
+}
+
+//==============================================================================
 bool isRedirect (int statusCode)
 {
     return statusCode >= 300 && statusCode < 400;
@@ -94,14 +109,14 @@ UrlFetchResult fetchUrlText (const juce::String& urlText, const juce::StringPair
         url = url.withParameter (parameters.getAllKeys()[i], parameters.getAllValues()[i]);
 
     juce::WebInputStream stream (url, false);
-    stream.withConnectionTimeout (1000);
+    stream.withConnectionTimeout (connectionTimeoutInUse);
 
     // A redirect could lead anywhere (another host, plain http): it is not followed.
     stream.withNumRedirectsToFollow (0);
 
     // A server that trickles its reply would keep the request alive for ever: the watch ends it
     // when the total time is up, as it does on a cancel.
-    const FetchCanceller::Watch watch (control, stream, WebReplyLimits::maxTotalMilliseconds);
+    const FetchCanceller::Watch watch (control, stream, totalTimeInUse);
 
     const auto opened = stream.connect (nullptr);
     result.statusCode = stream.getStatusCode();

@@ -78,6 +78,10 @@ namespace WebReplyLimits
     /** A longer body fails the request. */
     constexpr size_t maxBodyBytes = 1 << 20;
 
+    /** Connecting; also any stretch this long below 100 bytes a second (curl's low-speed rule,
+        as JUCE sets it with the connection time-out) fails the request. */
+    constexpr int connectionTimeoutMilliseconds = 1000;
+
     /** The whole request, connection included, ends after this long. */
     constexpr int maxTotalMilliseconds = 10000;
 
@@ -85,13 +89,25 @@ namespace WebReplyLimits
     constexpr int maxJsonNesting = 64;
 }
 
+/** The time limits of a request; the program's own are those of WebReplyLimits. */
+struct WebRequestTimes
+{
+    int connectionTimeoutMilliseconds = WebReplyLimits::connectionTimeoutMilliseconds;
+    int totalMilliseconds = WebReplyLimits::maxTotalMilliseconds;
+};
+
+/** Every request started from now on keeps these times; WebRequestTimes{} brings back the
+    program's own. For tests, whose requests must last until the test ends them, however
+    loaded the machine. */
+void setWebRequestTimesForTesting (const WebRequestTimes& times);
+
 /** A 3xx status: the reply points elsewhere. The program follows no redirect, so such a reply
     is a failed request. */
 bool isRedirect (int statusCode);
 
 /** An HTTP GET of url with the parameters added in order (JUCE separates any query already in
-    url), a 1000 ms connection time-out, no extra headers, no redirect followed (a redirect
-    fails the request). Blocks the calling thread until the
+    url), the time limits above, no extra headers, no redirect followed (a redirect fails the
+    request). Blocks the calling thread until the
     reply has been read, the limits above end it or canceller cancels it.
 
     A failed request (no connection, a cut or over-long body, the time limit, a cancel) has an

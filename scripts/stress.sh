@@ -44,7 +44,14 @@ for round in $(seq 1 "$rounds"); do
            -E "$plain_only|$across_threads|^fuzz\." "$@" >"$log" 2>&1; then
         result="passed"
     else
-        result="FAILED: $(sed -n '/The following tests FAILED:/,$p' "$log" | grep -c ' - ') test(s)"
+        # An interrupted run lists no failed test: grep then counts none and fails, which must
+        # not end the script before its summary.
+        failed=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -c ' - ' || true)
+        if [ "$failed" -gt 0 ]; then
+            result="FAILED: $failed test(s)"
+        else
+            result="FAILED: CTest ended without listing a failed test"
+        fi
         status=1
     fi
 

@@ -18,6 +18,7 @@
 #include "support/BytesOf.h"
 #include "support/FirmwareFileBuilder.h"
 #include "support/LocalHttpServer.h"
+#include "support/LongWebRequests.h"
 #include "support/SimulatedPedalFirmware.h"
 #include "ui/StoreProgressWindow.h"
 
@@ -384,6 +385,9 @@ protected:
 
     juce::String versionPath() const   { return juce::String (VersionReply::requestPath).upToFirstOccurrenceOf ("?", false, false); }
 
+    // A request ends only by its reply or by the program's cancel, not by a limit that a loaded
+    // machine could outlast before the test looks.
+    const LongWebRequests longRequests;
     LocalHttpServer server;
 };
 
@@ -422,15 +426,22 @@ TEST_F (ShellUpdateCheckRoadTest, TheMainComponentGoesWhileItsCheckWaits)
     server.setReply (versionPath(), stalled);
 
     connectAndLoad();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1 && server.getNumOpenConnections() == 1; }));
+
+    // The request has reached the server, and only the quit can end it now.
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1; }));
+    ASSERT_EQ (server.getNumOpenConnections(), 1);
 
     // Quit and shut down while the server keeps the check waiting: the check is cancelled
-    // with its page, and nothing of it arrives afterwards.
+    // with its page, and nothing of it arrives afterwards. A shutdown that let it run would
+    // wait minutes for the request to end by itself.
     closeAlerts();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     app->systemRequestedQuit();
     EXPECT_EQ (loopEnds, 1);
     storage.reset();
     app->shutdown();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, LongWebRequests::cancelBoundMilliseconds)
+        << "the shutdown waited for the check to end by itself";
     EXPECT_EQ (app->mainWindow, nullptr);
 
     // The check let go of its connection; the server never answered it.
@@ -470,9 +481,8 @@ TEST_P (ShellQuitDuringFactoryRequest, EndsWithoutWaitingForTheServer)
 {
     // The archive's server accepts the request and never answers, and the download may connect
     // for ten minutes: nothing but a cancel ends it for that long. The version service stalls
-    // (a status line, then blanks for ever, fast enough for curl's low-speed rule: a silent one
-    // would fail the version request after its one-second time-out, maybe before the quit), so
-    // only the request's own ten-second limit ends it.
+    // (a status line, then blanks for ever), and the fixture gives the version request minutes:
+    // nothing but a cancel ends that one either.
     auto silent = LocalHttpServer::Reply::text ("");
     silent.silent = true;
     server.setDefaultReply (silent);
@@ -491,24 +501,20 @@ TEST_P (ShellQuitDuringFactoryRequest, EndsWithoutWaitingForTheServer)
     else
         FactoryVersionWindow::start();
 
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1 && server.getNumOpenConnections() == 1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1; }));
+    ASSERT_EQ (server.getNumOpenConnections(), 1);
     ASSERT_EQ (StoreProgressWindow::getNumOpen(), 1);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // A quit that let the request run would wait minutes for it, far past this wait's minute; one
+    // that stops it takes a fraction of a second, a few seconds on a loaded machine.
     app->systemRequestedQuit();
     ASSERT_TRUE (pumpMessagesUntil ([this] { return loopEnds == 1; })) << "the quit waits for the server";
-    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
 
     // A request that ended by itself would have made its window ask (whether to use the last
     // data; that the download failed): the stopped one ends quietly.
     EXPECT_EQ (StoreProgressWindow::getNumOpen(), 0);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the stopped window asked something";
     EXPECT_FALSE (MaintenanceFolders::getFactoryDataFolder().getSiblingFile ("AmberTrace.zip").exists());
-
-    // A quit that let the version request run would end with it, ten seconds after it began; one
-    // that stops it takes a fraction of a second, a little more on a loaded machine. Half the
-    // request's limit is far from both.
-    EXPECT_LT (took, WebReplyLimits::maxTotalMilliseconds / 2.0) << "the quit waited for the request to end by itself";
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ShellQuitDuringFactoryRequest,

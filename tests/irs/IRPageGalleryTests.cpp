@@ -59,13 +59,16 @@ TEST_F (IRPageGallery, Gallery)
         ASSERT_TRUE (waitForPreview (2));
         pumpPendingMessages();
 
-        // The sound card plays at a twentieth of its pace: the first second still shows when the
-        // page's timer first looks, however late a loaded machine lets it look.
-        audio->setSpeed (0.05);
+        // The sound card holds until the click has started the sound, then plays half a second
+        // and holds there: the first second shows until the picture is taken, however late a
+        // loaded machine lets the page's timer look.
+        audio->playFor (0.0);
         cell (2)->playCell.playButton->onClick();
+        audio->playFor (0.5);
         ASSERT_TRUE (pumpMessagesUntil ([this] { return cell (2)->playCell.elapsedText == "00:01"; }));
         ASSERT_TRUE (pumpMessagesUntil ([this] { return page->waveformView.thumbnail->isFullyLoaded(); }));
         sheet.add ("Preview row playing, with its waveform", *page, background);
+        audio->resume();
         page->transportSource.stop();
         ASSERT_TRUE (pumpMessagesUntil ([] { return ConstVar::getInstance()->playingIRRow == -1; }));
 

@@ -221,11 +221,13 @@ TEST_F (MVDiskViewPreviewTest, DecodeEdges)
     EXPECT_FALSE (page->transportSource.isPlaying());
     audio->resume();
 
-    // A file that is no IR: no source, play starts nothing, the first tick resets the row.
+    // A file that is no IR: no source, play starts nothing, the first tick resets the row. The
+    // click reaches the page at once, and the row is looked at before the message loop runs
+    // again: the page's timer cannot have ticked yet, however slow the machine.
     clickRow (0);
     ASSERT_TRUE (waitForPreview (0));
     EXPECT_EQ (page->readerSource, nullptr);
-    clickRow (0, centreOf (*cell (0)->playCell.playButton));
+    userInput::click (page->listBox, onRow (0, centreOf (*cell (0)->playCell.playButton)));
     EXPECT_FALSE (page->transportSource.isPlaying());
     EXPECT_TRUE (cell (0)->playCell.playButton->state);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return ! cell (0)->playCell.playButton->state; }));

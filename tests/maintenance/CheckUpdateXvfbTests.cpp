@@ -95,9 +95,7 @@ TEST_F (CheckUpdateTest, CancelOpensNothingAndAFailedCheckShowsNothing)
 
 TEST_F (CheckUpdateTest, ASecondClickWhileACheckRunsIsIgnoredAndThePageGoesAtOnce)
 {
-    // The reply is held, padded so that the program's one-second connection time-out (curl's
-    // low-speed rule) never ends the wait: a silent one could, on a loaded machine, before the
-    // second click.
+    // The reply is held until the test lets it go: the fixture's requests may take minutes.
     auto latest = LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.2"}]})");
     latest.padsWhileHeld = true;
     server.setReply (versionPath(), latest);

@@ -237,9 +237,8 @@ TEST_F (FactoryResetUnderXvfb, ALocalCopyACutInstallLeftAsideIsPutBackAndOffered
 
 TEST_F (FactoryResetUnderXvfb, NoBackupStartsWhileTheVersionReplyIsAwaited)
 {
-    // The reply is held, and padded: a silent one would be ended by the program's one-second
-    // connection time-out (curl's low-speed rule), on a loaded machine before the test looks.
-    // Only the test's release ends this wait, long before the request's own ten-second limit.
+    // The reply is held: the fixture's requests may take minutes, so only the test's release
+    // ends this wait.
     makeLocalCopy ("1.0.9");
     serveVersion ("1.0.9", true);
     server.holdReplies (true);

@@ -11,6 +11,7 @@
 #include "platform/FreeSpace.h"
 #include "stores/DeviceFiles.h"
 #include "support/LocalHttpServer.h"
+#include "support/LongWebRequests.h"
 #include "support/MessagePump.h"
 #include "support/PedalVolume.h"
 #include "support/StoresReset.h"
@@ -150,6 +151,9 @@ protected:
 
     juce::String versionPath() const   { return juce::String (VersionReply::requestPath).upToFirstOccurrenceOf ("?", false, false); }
 
+    // A request ends by its reply (one the test holds, until it lets it go), a stopped server or
+    // a cancel: never by a time limit that a loaded machine could outlast before the test acts.
+    const LongWebRequests longRequests;
     LocalHttpServer server;
     std::unique_ptr<PedalVolume> volume;
     juce::StringArray openedPages;

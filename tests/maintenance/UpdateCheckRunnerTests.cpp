@@ -6,6 +6,7 @@
 #include "maintenance/VersionReply.h"
 #include "maintenance/VersionsManager.h"
 #include "support/LocalHttpServer.h"
+#include "support/LongWebRequests.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,13 @@ namespace
         void TearDown() override   { VersionsManager::getInstance()->clear(); }
 
         juce::String address() const   { return server.getBaseAddress() + VersionReply::requestPath; }
+
+        // What a check makes of a reply, not how fast the reply comes, is what these tests are
+        // about: a request ends by its reply or a cancel, never by a time limit that a loaded
+        // machine outlasts (a megabyte read in the sanitizer tree takes half a second on an idle
+        // machine, up to twelve at six test processes per core). The limits themselves are
+        // tested as the program has them.
+        const LongWebRequests longRequests;
 
         // Runs one check to its end on its own thread.
         void runCheck (RecordingCheckListener& listener, int code = CheckUpdateThread::buttonCheck)
@@ -174,7 +182,8 @@ TEST_F (UpdateCheckRunnerTest, ConnectionRefusedFailsQuietly)
 TEST_F (UpdateCheckRunnerTest, AReplyThatTricklesPastTheTimeLimitFails)
 {
     // 640 bytes a second: fast enough for curl's own low-speed limit, far too slow to reach
-    // 1 MiB; only the total time limit ends it.
+    // 1 MiB; only the total time limit ends it, the program's own.
+    setWebRequestTimesForTesting ({});
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}    )")
                                   .trickling (64, 100, true));
 
@@ -319,9 +328,8 @@ TEST_F (UpdateCheckRunnerTest, AReplyOfThousandsOfVersionsIsReadAsFarAsTheCap)
 TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyDoesNotWaitForItsTimeLimit)
 {
     // 200 bytes a second, for ever: the request is busy reading, not waiting to connect, and
-    // only its own time limit would end it, ten seconds after it began. A runner that let it run
-    // would wait that long; one that cancels it takes milliseconds, even on a loaded machine.
-    // Half the limit is far from both.
+    // only its time limit would end it, minutes after it began. A runner that let it run would
+    // wait that long; one that cancels it takes milliseconds, a few seconds on a loaded machine.
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}  )")
                                   .trickling (20, 100, true));
 
@@ -338,7 +346,7 @@ TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyDoesNotWaitFo
     runner.reset();
     const auto took = std::chrono::steady_clock::now() - start;
 
-    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (took).count(), WebReplyLimits::maxTotalMilliseconds / 2)
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (took).count(), LongWebRequests::cancelBoundMilliseconds)
         << "the runner waited for the request to end by itself";
     EXPECT_EQ (listener.calls.load(), 0);
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());

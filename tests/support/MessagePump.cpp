@@ -1,6 +1,9 @@
 #include "support/MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 
 namespace juce
 {
@@ -19,17 +22,21 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
+    // The condition is looked at after every message, not after a batch: on a loaded machine the
+    // queue may never run dry, a batch can take seconds, and a state that one of the program's
+    // own timers ends could come and go inside it unseen.
     for (;;)
     {
-        pumpPendingMessages();
+        const auto handledOne = juce::dispatchNextMessageOnSystemQueue (true);
 
         if (condition())
             return true;
 
         if (juce::Time::getMillisecondCounter() > end)
-            return condition();
+            return false;
 
-        juce::Thread::sleep (1);
+        if (! handledOne)
+            juce::Thread::sleep (1);
     }
 }
 

@@ -9,10 +9,12 @@
 void pumpPendingMessages (int maxMessages = 10000);
 
 /** Runs the message loop until the condition holds or the time runs out; returns whether the
-    condition held. The time limit only guards against a hang (or waits for what the window
-    system answers, such as a window appearing): tests never depend on how long anything takes.
-    It is a minute, far beyond what a load, an import or a window takes on a loaded machine (a
-    sanitized run, several test processes per core); it costs nothing when the condition comes. */
+    condition held. It looks after every message it handles, whatever the backlog, so that a
+    state lasting from one message to the next is seen. The time limit only guards against a
+    hang (or waits for what the window system answers, such as a window appearing): tests never
+    depend on how long anything takes. It is a minute, far beyond what a load, an import or a
+    window takes on a loaded machine (a sanitized run, several test processes per core); it
+    costs nothing when the condition comes. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 60000);
 
 /** For a test thread that waits on other threads, not on the message loop: checks the

@@ -206,11 +206,6 @@ TestAudioOutput::TestAudioOutput (double speed)
     platform::setAudioDeviceManagerMakerForTesting ([] { return std::make_unique<TestDeviceManager>(); });
 }
 
-void TestAudioOutput::setSpeed (double speed)
-{
-    record().speed = speed > 0.0 ? speed : 1.0;
-}
-
 void TestAudioOutput::playFor (double seconds)
 {
     record().holdAtFrame = record().frames + juce::jmax ((juce::int64) 0, (juce::int64) std::llround (seconds * sampleRate));

@@ -21,10 +21,6 @@ public:
     explicit TestAudioOutput (double speed = 1.0);
     ~TestAudioOutput();
 
-    /** Changes the pace of an open device from its next block on. A slow pace lets a test
-        act on a playing sound without the wall clock of a loaded machine running it on. */
-    void setSpeed (double speed);
-
     /** Lets an open device play this many more seconds of sound and then hold: it calls back
         no more until resume() (or a later playFor). A test that must see each stage of a
         playing sound holds it there, whatever the machine's pace. While it holds, a stop of the

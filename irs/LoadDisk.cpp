@@ -7,6 +7,11 @@
 
 namespace
 {
+    constexpr int oneSecondBetweenTries = 1000;
+
+    // Read by the worker at each wait.
+    std::atomic<int> loadRetryWaitInUse { oneSecondBetweenTries };
+
     struct IRFolderListing
     {
         int numListed = 0;                    // what listIRFiles would give
@@ -59,6 +64,11 @@ LoadDisk::~LoadDisk()
 
     if (auto* page = irPageAlive.get())
         page->currentLoad.compare_exchange_strong (self, nullptr);
+}
+
+void LoadDisk::setRetryWaitForTesting (int milliseconds)
+{
+    loadRetryWaitInUse = milliseconds > 0 ? milliseconds : oneSecondBetweenTries;
 }
 
 void LoadDisk::stopForGonePage()
@@ -155,7 +165,7 @@ void LoadDisk::run()
 
     loadSucceeded = loadPedalData (irPage, retryAllowed, [this]
     {
-        wait (1000);
+        wait (loadRetryWaitInUse.load());
         return ! threadShouldExit();
     });
 

@@ -70,6 +70,10 @@ public:
     /** The most retries one load waits for the volume's folders. */
     static constexpr int maxRetries = 10;
 
+    /** The wait between tries of every load from now on, in milliseconds; 0 or less restores
+        the one second. For tests. */
+    static void setRetryWaitForTesting (int milliseconds);
+
     //==============================================================================
     /** The worker's file operation: measures the volume, waits for its folders with
         waitBeforeRetry between tries (which returns false when the wait was interrupted and the

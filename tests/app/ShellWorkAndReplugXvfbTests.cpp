@@ -171,6 +171,12 @@ namespace
     class ShellWorkDriver : public ShellDriveTest
     {
     protected:
+        void TearDown() override
+        {
+            ShellDriveTest::TearDown();
+            LoadDisk::setRetryWaitForTesting (0);
+        }
+
         void startWork (Work work)
         {
             switch (work)
@@ -206,14 +212,17 @@ namespace
                 }
 
                 case Work::loadRetries:
-                    // The pedal's IR folder is empty: the load waits for it, a second at a time.
+                    // The pedal's IR folder is empty: the load waits for it between tries. The
+                    // wait is made ten minutes long, so the load is still waiting whenever the
+                    // test acts, however slow the machine: only the test lets it look again.
                     for (const auto& f : volume.getIRFolder().findChildFiles (juce::File::findFiles, false))
                         f.deleteFile();
 
+                    LoadDisk::setRetryWaitForTesting (10 * 60 * 1000);
                     connectUntilVolumeWait();
                     tickTimer (MainComponent::volumeTimerId);
                     ASSERT_NE (main().manageView->diskView.currentLoad.load(), nullptr);
-                    // Just counted a retry: it waits a second before it looks again.
+                    // Just counted a retry: it waits before it looks again.
                     ASSERT_TRUE (pumpMessagesUntil ([&] { return main().manageView->diskView.loadRetryCount > 0; }));
                     break;
 
@@ -232,11 +241,17 @@ namespace
             }
         }
 
-        /** Lets a retrying load find what it waits for. */
+        /** Lets a retrying load find what it waits for: the IR arrives and the load's next
+            try comes now. */
         void letWorkEnd (Work work)
         {
-            if (work == Work::loadRetries)
-                volume.addIR ("Late", 2, 0.2, 9);
+            if (work != Work::loadRetries)
+                return;
+
+            volume.addIR ("Late", 2, 0.2, 9);
+
+            if (auto* load = main().manageView->diskView.currentLoad.load())
+                load->notify();
         }
 
         /** One second of the program's time, with the firmware engine's reply timer while the
@@ -334,8 +349,9 @@ TEST_P (ShellDuringWork, QuitWaitsForTheProgressWindow)
     startWork();
     const auto requestsBefore = requestsReceived (0);
 
-    // What the pedal holds when it is told to withdraw its volume and the loop ends.
-    int openAtEnd = -1, requestsAtEnd = -1;
+    // What the pedal holds when it is told to withdraw its volume and the loop ends, and the
+    // IR list then (the volume's going empties it soon after).
+    int openAtEnd = -1, requestsAtEnd = -1, irsListedAtEnd = -1;
     juce::MemoryBlock irAtEnd;
     app->endLoop = [&]
     {
@@ -343,6 +359,7 @@ TEST_P (ShellDuringWork, QuitWaitsForTheProgressWindow)
         openAtEnd = StoreProgressWindow::getNumOpen();
         requestsAtEnd = requestsReceived (0);
         importedIR().loadFileAsData (irAtEnd);
+        irsListedAtEnd = DiskModel::getInstance()->getIRListCopy().size();
     };
 
     const auto checksBefore = updateChecks;
@@ -366,6 +383,7 @@ TEST_P (ShellDuringWork, QuitWaitsForTheProgressWindow)
 
     if (GetParam().work == Work::loadRetries)
     {
+        EXPECT_EQ (irsListedAtEnd, 0);
         EXPECT_TRUE (DiskModel::getInstance()->getIRListCopy().isEmpty());
     }
 

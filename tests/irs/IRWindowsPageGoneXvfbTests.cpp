@@ -57,11 +57,19 @@ protected:
 
         StoresTest::SetUp();
     }
+
+    void TearDown() override
+    {
+        LoadDisk::setRetryWaitForTesting (0);
+        StoresTest::TearDown();
+    }
 };
 
 TEST_F (IRWindowsPageGone, LoadStopsItsWorkerAndLeavesThePageAlone)
 {
-    // No root folder yet: the worker waits for it, writing the page's retry count.
+    // No root folder yet: the worker waits for it, writing the page's retry count. Its wait
+    // between tries is ten minutes long, so only the page's going ends it.
+    LoadDisk::setRetryWaitForTesting (10 * 60 * 1000);
     const auto root = volume->getRoot();
     const auto away = root.getSiblingFile ("away");
     ASSERT_TRUE (root.moveFileTo (away));

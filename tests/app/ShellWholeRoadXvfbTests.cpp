@@ -428,8 +428,8 @@ TEST_F (ShellUpdateCheckRoadTest, TheMainComponentGoesWhileItsCheckWaits)
     connectAndLoad();
 
     // The request has reached the server, and only the quit can end it now.
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1; }));
-    ASSERT_EQ (server.getNumOpenConnections(), 1);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1; })) << server.getNumRequests() << " requests";
+    ASSERT_EQ (server.getNumOpenConnections(), 1) << "the check's request ended before the quit";
 
     // Quit and shut down while the server keeps the check waiting: the check is cancelled
     // with its page, and nothing of it arrives afterwards. A shutdown that let it run would
@@ -501,8 +501,8 @@ TEST_P (ShellQuitDuringFactoryRequest, EndsWithoutWaitingForTheServer)
     else
         FactoryVersionWindow::start();
 
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1; }));
-    ASSERT_EQ (server.getNumOpenConnections(), 1);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.getNumRequests() == 1; })) << server.getNumRequests() << " requests";
+    ASSERT_EQ (server.getNumOpenConnections(), 1) << "the request ended before the quit";
     ASSERT_EQ (StoreProgressWindow::getNumOpen(), 1);
 
     // A quit that let the request run would wait minutes for it, far past this wait's minute; one

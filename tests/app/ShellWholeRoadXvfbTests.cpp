@@ -277,7 +277,7 @@ TEST_F (ShellFirmwareRoadTest, UpdateNowTransfersAndThePedalComesBackWithItsNewV
     EXPECT_FALSE (connected.updateButton.isVisible());
 
     // The transfer runs to its end (259): the pedal has every section whole and restarts.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return firmware->restartedNormal.load() && ! hub->updateRunning.load(); }, 30000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return firmware->restartedNormal.load() && ! hub->updateRunning.load(); }));
     pumpPendingMessages();
     EXPECT_EQ (receivedSections(), nonEmptySections (builder));
     EXPECT_EQ (firmware->finishes.load(), 1);

@@ -1,9 +1,6 @@
 #include "support/MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <cstdio>
-#include <cstdlib>
-#include <algorithm>
 
 namespace juce
 {

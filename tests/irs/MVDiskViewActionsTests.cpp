@@ -63,16 +63,22 @@ protected:
         ASSERT_TRUE (userInput::chooseMenuItem (item)) << item;
     }
 
-    // Waits for an alert with this title.
+    // Waits for an alert with this title; when none came, says what showed instead.
     static juce::AlertWindow* waitForAlert (const juce::String& title)
     {
         juce::AlertWindow* found = nullptr;
-        pumpMessagesUntil ([&]
-        {
-            found = userInput::findAlert();
-            return found != nullptr && titleOf (found) == title;
-        });
-        return found != nullptr && titleOf (found) == title ? found : nullptr;
+
+        if (pumpMessagesUntil ([&]
+            {
+                found = userInput::findAlert();
+                return found != nullptr && titleOf (found) == title;
+            }))
+            return found;
+
+        std::cerr << "No alert \"" << title << "\" came; "
+                  << (found != nullptr ? "the alert \"" + titleOf (found) + " / " + messageOf (found) + "\" showed" : juce::String ("no alert showed"))
+                  << (userInput::findMenuItem ("Delete") != nullptr ? ", and the row menu was open" : "") << std::endl;
+        return nullptr;
     }
 
     static void press (juce::AlertWindow* alert, const juce::String& button)
@@ -157,13 +163,15 @@ TEST_F (MVDiskViewActionsTest, TheMenuEnablesItsItemsByRowsAndName)
         }
     }
 
-    // Dismissed without the pedal: the connection alert all the same.
+    // Dismissed without the pedal: the connection alert all the same. The menu opens, the pedal
+    // goes and the menu is dismissed with no turn of the message loop between them: JUCE closes
+    // an open menu by itself on some window-system events, and a menu that had closed before the
+    // pedal went would have answered with the pedal still there.
     cell (0)->playCell.name = "Hall";
     TemporaryFolder noVolumes;
     platform::setVolumesRootsForTesting ({ noVolumes.getFile().getFullPathName() });
-    auto& playCell = cell (0)->playCell;
-    playCell.getPopupMenu (false);
-    pumpPendingMessages();
+    cell (0)->playCell.getPopupMenu (false);
+    ASSERT_NE (userInput::findMenuItem ("Delete"), nullptr);
     setDeviceVolume ({}, {}, DeviceVolumeSource::none);
     juce::PopupMenu::dismissAllActiveMenus();
     auto* alert = waitForAlert ("Operation failed");
@@ -508,16 +516,14 @@ TEST_F (MVDiskViewActionsTest, GalleryOfTheRowMenu)
 
         for (const bool several : { false, true })
         {
-            const auto before = juce::Desktop::getInstance().getNumComponents();
+            // The menu opens at once and is pictured before the message loop turns: JUCE may close
+            // an open menu by itself on a window-system event, and then deletes its window.
+            auto& desktop = juce::Desktop::getInstance();
+            const auto before = desktop.getNumComponents();
             cell (0)->playCell.getPopupMenu (several);
-            juce::Component* menu = nullptr;
-            ASSERT_TRUE (pumpMessagesUntil ([&]
-            {
-                const auto n = juce::Desktop::getInstance().getNumComponents();
-                menu = n > before ? juce::Desktop::getInstance().getComponent (n - 1) : nullptr;
-                return menu != nullptr && menu->isShowing();
-            }));
-            pumpPendingMessages();
+            ASSERT_GT (desktop.getNumComponents(), before);
+            auto* menu = desktop.getComponent (desktop.getNumComponents() - 1);
+            ASSERT_TRUE (menu->isShowing());
             sheet.add (several ? "several rows" : "one row", menu->createComponentSnapshot (menu->getLocalBounds()));
             juce::PopupMenu::dismissAllActiveMenus();
             pumpPendingMessages();

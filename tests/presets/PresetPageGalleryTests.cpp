@@ -68,8 +68,9 @@ protected:
         if (! pumpMessagesUntil ([&] { item = userInput::findMenuItem (TRANS ("Delete")); return item != nullptr && item->isShowing(); }))
             return {};
 
+        // Pictured at once: JUCE may close an open menu by itself on a window-system event, and
+        // then deletes its window.
         auto* window = item->getTopLevelComponent();
-        pumpPendingMessages();
         auto image = window->createComponentSnapshot (window->getLocalBounds());
         juce::PopupMenu::dismissAllActiveMenus();
         pumpPendingMessages();

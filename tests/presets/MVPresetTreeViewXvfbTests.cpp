@@ -101,7 +101,9 @@ TEST_F (MVPresetTreeViewTest, ClicksSelectSetTheCurrentRowAndOpenTheMenu)
         EXPECT_EQ (ConstVar::getInstance()->currentPresetRow, c.currentAfter) << c.name;
         // A menu that should open was seen by the wait; one that should not may come a turn later.
         if (! c.menu)
+        {
             EXPECT_FALSE (menuIsOpen()) << c.name;
+        }
 
         closeMenus();
     }

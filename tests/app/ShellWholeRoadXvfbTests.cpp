@@ -12,6 +12,7 @@
 #include "maintenance/MaintenanceFolders.h"
 #include "maintenance/VersionReply.h"
 #include "maintenance/VersionsManager.h"
+#include "maintenance/WebProgressWindow.h"
 #include "presets/MVPresetTreeView.h"
 #include "stores/DeviceFiles.h"
 #include "support/AlertText.h"
@@ -469,6 +470,14 @@ namespace
     protected:
         void TearDown() override
         {
+            // A quit that did not stop the request leaves its window waiting on the server for
+            // minutes, and the quit held until it goes. Stopped here, the window goes and the
+            // held quit runs (posted as the window went) while the program is still there: such
+            // a test fails once, by its own message.
+            WebProgressWindow::stopAll();
+            EXPECT_TRUE (pumpMessagesUntil ([] { return StoreProgressWindow::getNumOpen() == 0; })) << "a stopped window stayed open";
+            pumpPendingMessages();
+
             ShellUpdateCheckRoadTest::TearDown();
             DownloadFileWindow::setLimitsForTesting ({});
             createAppProperties()->getUserSettings()->removeValue (SETTINGS_KEY_FILE_SERVER_ADDRESS);

@@ -168,6 +168,35 @@ TEST_F (FactoryResetUnderXvfb, ServerDownAsksForTheLastData)
     EXPECT_FALSE (volume->getIRFolder().getChildFile ("Mine.hrir").existsAsFile());
 }
 
+TEST_F (FactoryResetUnderXvfb, ASilentVersionServiceAsksForTheLastDataWithinSeconds)
+{
+    // The version service takes the connection and never answers. The program's own connection
+    // time-out ends the request (a second or two, a few more on a loaded machine), and the reset
+    // asks whether to use the last data. The request is given minutes in all, so a time-out of a
+    // minute would hold it its minute, far past the bound. The server times the connection, so
+    // a busy message loop cannot lengthen what is measured.
+    makeLocalCopy ("1.0.1");
+    setWebRequestTimesForTesting (LongWebRequests::onlyTheConnectionTimeOut());
+    auto silent = LocalHttpServer::Reply::text ("");
+    silent.silent = true;
+    server.setReply (versionPath(), silent);
+
+    confirmFactoryReset();
+    ASSERT_TRUE (pumpMessagesUntil ([this]
+    {
+        const auto requests = server.getRequests();
+        return ! requests.empty() && requests[0].millisecondsOpen >= 0;
+    }, LongWebRequests::milliseconds)) << "the request never ended";
+
+    const auto open = server.getRequests()[0].millisecondsOpen;
+    EXPECT_LT (open, 20000) << "the silent service held the request for " << open << " ms";
+
+    const auto alert = waitForAlert();
+    EXPECT_EQ (alert.message, "Whether to use the last data to restore factory Settings?");
+    press (alert, "Cancel");
+    EXPECT_EQ (server.getNumRequests(), 1);
+}
+
 TEST_F (FactoryResetUnderXvfb, FailedRefreshesKeepTheLocalCopyWholeAndAsk)
 {
     makeLocalCopy ("1.0.1");

@@ -60,6 +60,11 @@ namespace
         LocalHttpServer server;
     };
 
+    juce::int64 millisecondsSince (std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+    }
+
     juce::String bigReply (size_t bytes)
     {
         // A valid reply padded with white space to the given length.
@@ -179,17 +184,49 @@ TEST_F (UpdateCheckRunnerTest, ConnectionRefusedFailsQuietly)
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
 }
 
+TEST_F (UpdateCheckRunnerTest, ASilentServiceEndsTheCheckQuietlyWithinSeconds)
+{
+    // The service takes the connection and never says a word. The program's own connection
+    // time-out ends that (curl gives up after that long without a byte): a second or two, a few
+    // more on a loaded machine. The request is given minutes in all, so that a time-out of a
+    // minute would cost its minute here instead of the whole-request limit's ten seconds.
+    setWebRequestTimesForTesting (LongWebRequests::onlyTheConnectionTimeOut());
+    auto silent = LocalHttpServer::Reply::text ("");
+    silent.silent = true;
+    server.setReply (apiPath, silent);
+
+    RecordingCheckListener listener;
+    CheckUpdateThread check (&listener, CheckUpdateThread::buttonCheck, address());
+    const auto started = std::chrono::steady_clock::now();
+    check.startThread();
+
+    ASSERT_TRUE (pollUntil ([&] { return ! check.isThreadRunning(); }, LongWebRequests::milliseconds));
+    const auto took = millisecondsSince (started);
+
+    EXPECT_LT (took, 20000) << "the silent service held the check for " << took << " ms";
+    EXPECT_EQ (listener.calls.load(), 0);
+    EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());
+}
+
 TEST_F (UpdateCheckRunnerTest, AReplyThatTricklesPastTheTimeLimitFails)
 {
-    // 640 bytes a second: fast enough for curl's own low-speed limit, far too slow to reach
-    // 1 MiB; only the total time limit ends it, the program's own.
-    setWebRequestTimesForTesting ({});
+    // 640 bytes a second, for ever: far too slow to reach 1 MiB, so only the program's own limit
+    // on the whole request ends it, at ten seconds, never sooner. It may connect and go below
+    // curl's low-speed rate for minutes: on a loaded machine a pause of the server's thread
+    // could otherwise end it early. A limit of a second or of two minutes falls outside the
+    // bounds.
+    setWebRequestTimesForTesting (LongWebRequests::onlyTheTotalTime());
     server.setReply (apiPath, LocalHttpServer::Reply::text (R"({"code":200,"data":[{"version":"1.0.3"}]}    )")
                                   .trickling (64, 100, true));
 
+    const auto started = std::chrono::steady_clock::now();
     const auto result = fetchUrlText (address(), {});
+    const auto took = millisecondsSince (started);
+
     EXPECT_TRUE (result.body.isEmpty());
     EXPECT_EQ (result.statusCode, 200);
+    EXPECT_GE (took, 5000) << "the trickling reply ended after " << took << " ms";
+    EXPECT_LT (took, 60000) << "the trickling reply ended after " << took << " ms";
 }
 
 TEST_F (UpdateCheckRunnerTest, ParametersAreAddedInOrderAndEscaped)
@@ -344,9 +381,8 @@ TEST_F (UpdateCheckRunnerTest, ARunnerDestroyedDuringAnEndlessReplyDoesNotWaitFo
 
     const auto start = std::chrono::steady_clock::now();
     runner.reset();
-    const auto took = std::chrono::steady_clock::now() - start;
 
-    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (took).count(), LongWebRequests::cancelBoundMilliseconds)
+    EXPECT_LT (millisecondsSince (start), LongWebRequests::cancelBoundMilliseconds)
         << "the runner waited for the request to end by itself";
     EXPECT_EQ (listener.calls.load(), 0);
     EXPECT_TRUE (VersionsManager::getInstance()->getRecords().isEmpty());

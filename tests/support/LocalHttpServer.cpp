@@ -270,10 +270,30 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> socket)
         }
     }
 
+    size_t requestIndex = 0;
+
     {
         const std::lock_guard<std::mutex> l (lock);
+        requestIndex = requests.size();
         requests.push_back (request);
     }
+
+    // However the connection ends below, the request says how long it was open.
+    struct OpenTime
+    {
+        ~OpenTime()
+        {
+            const auto open = std::chrono::steady_clock::now() - arrived;
+            const std::lock_guard<std::mutex> l (server.lock);
+            server.requests[index].millisecondsOpen = (int) std::chrono::duration_cast<std::chrono::milliseconds> (open).count();
+        }
+
+        LocalHttpServer& server;
+        size_t index;
+        std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::now();
+    };
+
+    const OpenTime openTime { *this, requestIndex };
 
     if (holding && findReply (request.path).padsWhileHeld)
     {

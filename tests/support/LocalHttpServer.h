@@ -95,6 +95,9 @@ public:
         juce::String path;
         /** The query's keys and values, decoded. */
         juce::StringPairArray query;
+        /** From the request's arrival to the end of its connection (the reply sent, the client
+            gone or the server stopped); -1 while the connection lasts. */
+        int millisecondsOpen = -1;
     };
 
     LocalHttpServer();

@@ -20,6 +20,24 @@ struct LongWebRequests
     /** What a test allows a cancel: a minute. */
     static constexpr int cancelBoundMilliseconds = 60 * 1000;
 
+    /** The program's own connection time-out (also curl's low-speed window) with minutes in
+        all: a request that only the connection time-out can end, for a test of that limit. */
+    static WebRequestTimes onlyTheConnectionTimeOut()
+    {
+        WebRequestTimes times;
+        times.totalMilliseconds = milliseconds;
+        return times;
+    }
+
+    /** Minutes to connect and below the low-speed rate, with the program's own limit in all: a
+        request that only the whole-request limit can end, for a test of that limit. */
+    static WebRequestTimes onlyTheTotalTime()
+    {
+        WebRequestTimes times;
+        times.connectionTimeoutMilliseconds = milliseconds;
+        return times;
+    }
+
     LongWebRequests()    { setWebRequestTimesForTesting ({ milliseconds, milliseconds }); }
     ~LongWebRequests()   { setWebRequestTimesForTesting ({}); }
 

@@ -303,11 +303,14 @@ TEST_F (UpdateCheckRunnerTest, ACancelledFetchEndsAtOnce)
 
     std::thread fetch ([&] { result = fetchUrlText (address(), {}, &canceller); done = true; });
 
-    ASSERT_TRUE (pollUntil ([&] { return server.getNumRequests() >= 1; }));
+    // The thread is joined whatever the wait saw: a test that ends with it still running
+    // would end the whole test program.
+    const auto requested = pollUntil ([&] { return server.getNumRequests() >= 1; });
 
     canceller.cancel();
     fetch.join();
 
+    ASSERT_TRUE (requested) << "the request never reached the server";
     EXPECT_TRUE (done.load());
     EXPECT_TRUE (result.body.isEmpty());
 

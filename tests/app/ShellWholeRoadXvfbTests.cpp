@@ -23,6 +23,9 @@
 #include "support/SimulatedPedalFirmware.h"
 #include "ui/StoreProgressWindow.h"
 
+#include <filesystem>
+#include <future>
+
 namespace
 {
     std::vector<int> orderInFile (const juce::File& file)
@@ -193,6 +196,103 @@ TEST_F (ShellWholeRoadTest, IRPageLoadListAndCapacity)
     loadOverOpenPorts();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return listed() == "Hall|Plate|Room"; })) << listed();
     EXPECT_EQ (view.diskView.volumeTotalBytes.load(), totalBytes);
+}
+
+//==============================================================================
+/** The load as the volume timer launches it, with the volume's "IRFiles" folder empty at the
+    start, waiting between its tries on its own clock: nothing here shortens or lengthens it. */
+class ShellLoadClockTest : public ShellWholeRoadTest
+{
+protected:
+    /** Moves the volume's IRs aside (to arrivingIRs), leaving "IRFiles" empty, then connects and
+        launches the load; the time of the launch is kept. */
+    void launchLoadWithNoIRs()
+    {
+        ASSERT_TRUE (volume.getIRFolder().moveFileTo (arrivingIRs));
+        ASSERT_TRUE (volume.getIRFolder().createDirectory());
+
+        connectUntilVolumeWait();
+        if (HasFatalFailure())
+            return;
+
+        launchedAt = juce::Time::getMillisecondCounterHiRes();
+        tickTimer (MainComponent::volumeTimerId);
+        ASSERT_NE (main().manageView->diskView.currentLoad.load(), nullptr);
+    }
+
+    /** Runs the message loop until the main page shows or the guard gives up, and gives the
+        seconds since the launch: the load's time plus however late a busy message loop saw its
+        end, never less. */
+    bool waitForMainPage (double& secondsSinceLaunch)
+    {
+        // Beyond the bound a test puts on the load, so that the bound speaks first.
+        const auto shown = pumpMessagesUntil ([this] { return main().manageView->isVisible(); }, 150000);
+        secondsSinceLaunch = (juce::Time::getMillisecondCounterHiRes() - launchedAt) / 1000.0;
+        return shown;
+    }
+
+    static std::string listedIRs()
+    {
+        juce::StringArray names;
+        for (const auto& ir : DiskModel::getInstance()->getIRListCopy())
+            names.add (ir.name);
+        return names.joinIntoString ("|").toStdString();
+    }
+
+    TemporaryFolder beside;
+    const juce::File arrivingIRs { beside.getFile().getChildFile ("IRFiles") };
+    double launchedAt = 0;
+};
+
+TEST_F (ShellLoadClockTest, IRsArrivingTwoSecondsIntoTheRetriesAreAllListed)
+{
+    volume.addIR ("Plate", 1, 0.2, 3);
+    launchLoadWithNoIRs();
+    if (HasFatalFailure())
+        return;
+
+    // The IRs come on a thread of the test's own, two seconds after the load's first retry as
+    // its worker counts it, however busy the message loop is. Their folder replaces the empty
+    // one in one rename, so a listing sees all of them or none (an IR written in place shows
+    // its temporary file first).
+    auto& retries = main().manageView->diskView.loadRetryCount;
+    const auto from = arrivingIRs.getFullPathName().toStdString();
+    const auto to = volume.getIRFolder().getFullPathName().toStdString();
+
+    auto arrival = std::async (std::launch::async, [&retries, from, to]
+    {
+        if (! pollUntil ([&] { return retries.load() > 0; }))
+            return false;
+
+        juce::Thread::sleep (2000);
+        std::error_code error;
+        std::filesystem::rename (from, to, error);
+        return ! error;
+    });
+
+    double seconds = 0;
+    const auto shown = waitForMainPage (seconds);
+    const auto listedWhenShown = listedIRs();
+
+    EXPECT_TRUE (arrival.get()) << "the IRs were not put in place after a retry";
+    ASSERT_TRUE (shown) << "no main page " << seconds << " s after the launch";
+    EXPECT_EQ (listedWhenShown, "Hall|Plate|Room") << "after " << seconds << " s";
+}
+
+TEST_F (ShellLoadClockTest, AnEmptyIRFolderIsRetriedForSecondsThenTheMainPageShowsNoIRs)
+{
+    launchLoadWithNoIRs();
+    if (HasFatalFailure())
+        return;
+
+    double seconds = 0;
+    const auto shown = waitForMainPage (seconds);
+
+    // Ten retries a second apart take about ten seconds, which a busy machine only lengthens.
+    EXPECT_GT (seconds, 5.0) << "the load gave up too soon";
+    EXPECT_LT (seconds, 90.0) << "the load waited far longer than ten retries a second apart";
+    ASSERT_TRUE (shown);
+    EXPECT_EQ (listedIRs(), "");
 }
 
 //==============================================================================

@@ -11,7 +11,7 @@ namespace
 }
 
 DownloadFileWindow::DownloadFileWindow (const juce::String& u, const juce::File& d, int m)
-    : WebProgressWindow (TRANS ("Downloading")), mode (m), url (u), destination (d), limits (limitsInUse)
+    : WebProgressWindow (TRANS ("Downloading")), mode (m), url (u), destination (d), limits (getLimits())
 {
 }
 
@@ -26,6 +26,11 @@ void startDownload (const juce::String& url, const juce::File& destination, int 
     auto* window = new DownloadFileWindow (url, destination, mode);
     window->onRefreshFailed = std::move (onRefreshFailed);
     window->launchThread (juce::Thread::Priority::normal);
+}
+
+ArchiveDownload::Limits DownloadFileWindow::getLimits()
+{
+    return limitsInUse;
 }
 
 void DownloadFileWindow::setLimitsForTesting (const ArchiveDownload::Limits& newLimits)

@@ -32,6 +32,10 @@ public:
                                     const juce::File& factoryFolder, const ArchiveDownload::Limits& limits,
                                     FetchCanceller& canceller, const std::function<void (double)>& setProgress);
 
+    /** The limits a download window made now runs under: the real ones, unless a test set
+        others. */
+    static ArchiveDownload::Limits getLimits();
+
     /** The limits every download window uses from now on; default ones restore the real
         limits. For tests. */
     static void setLimitsForTesting (const ArchiveDownload::Limits& limits);

@@ -114,10 +114,13 @@ protected:
         ASSERT_EQ (rig->getState(), MIDIUSBFsm::portsOpen);
     }
 
-    /** One tick of a main-component timer, as its 1000 ms would bring it. */
+    /** One tick of a main-component timer, as its 1000 ms would bring it. Each of its timers
+        runs once a second: the handshake's four tries, the version poll and the volume's wait
+        count their time in these ticks. */
     void tickTimer (int timerId)
     {
         ASSERT_TRUE (rig->clock.isTimerRunning (main(), timerId)) << "timer " << timerId;
+        EXPECT_EQ (rig->clock.getTimerPeriod (main(), timerId), 1000) << "timer " << timerId;
         main().timerCallback (timerId);
     }
 

@@ -2,6 +2,7 @@
 // headers must say, and how a silent, trickling or endless server ends.
 
 #include "maintenance/ArchiveDownload.h"
+#include "maintenance/DownloadFileWindow.h"
 #include "platform/FreeSpace.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
@@ -91,8 +92,15 @@ namespace
         std::atomic<bool> ended { false };
         std::atomic<double> progress { 0.0 };
         Outcome outcome = Outcome::complete;    // read once stopped
+        const Clock::time_point startedAt = Clock::now();
         Clock::time_point endedAt;              // read once stopped
         std::thread worker;
+
+        /** From the start to the end, once stopped. */
+        double seconds() const   { return std::chrono::duration<double> (endedAt - startedAt).count(); }
+
+        /** From the start until now. */
+        double secondsSoFar() const   { return std::chrono::duration<double> (Clock::now() - startedAt).count(); }
     };
 
     struct ArchiveDownloadTest : public ::testing::Test
@@ -295,5 +303,92 @@ TEST_F (ArchiveDownloadTest, ACancelEndsItAtOnce)
         }
 
         EXPECT_LT (waited, allowedSeconds) << c.name << ": " << downloads << " cancels waited this long in all";
+    }
+}
+
+//==============================================================================
+// The limits the factory download really runs under (a download window's, unless a test set
+// others), each seen at work. The bounds are this test's own, far from the time a healthy run
+// takes on a loaded machine and far from what a limit moved a long way would give.
+
+TEST_F (ArchiveDownloadTest, TheWindowsOwnLimitsEndSlowServersInTheirTime)
+{
+    // Three servers at once, each with the time it should take:
+    // - silent: curl's low-speed rule ends it after its 10 s below 100 bytes a second. A second
+    //   would end it before 4 s, ten minutes long after 60 s;
+    // - 2 KiB a second, never still (so not that rule), far below the minimum average rate: it
+    //   ends once the 30 s of grace are over. A few seconds of grace would end it before 12 s;
+    //   minutes of grace, or a far lower minimum rate, not within 120 s (the body lasts 512 s);
+    // - 256 KiB a second for 40 s: it outlasts the grace and completes. A minimum rate far above
+    //   16 KiB a second, or a whole time shorter than 40 s, would cut it. The server paces it
+    //   with short sleeps, which a loaded machine lengthens: its own time only bounds the wait.
+    auto silent = LocalHttpServer::Reply::data (archiveBytes (1000));
+    silent.silent = true;
+
+    const auto trickle = LocalHttpServer::Reply::data (archiveBytes (1024 * 1024)).trickling (512, 250);
+    const auto steady = LocalHttpServer::Reply::data (archiveBytes (10 * 1024 * 1024)).trickling (64 * 1024, 250);
+
+    struct Case { const char* name; LocalHttpServer::Reply reply; Outcome expected; double earliestSeconds, latestSeconds; };
+
+    const Case cases[] =
+    {
+        { "silent",       silent,  Outcome::failed,    4.0,  60.0 },
+        { "2 KiB/s",      trickle, Outcome::tooSlow,  12.0, 120.0 },
+        { "256 KiB/s",    steady,  Outcome::complete, 35.0, 300.0 },
+    };
+
+    std::vector<std::unique_ptr<RunningDownload>> running;
+
+    for (const auto& c : cases)
+    {
+        const auto name = "/case" + juce::String (running.size()) + ".zip";
+        server.setReply (name, c.reply);
+        running.push_back (std::make_unique<RunningDownload> (server.getBaseAddress() + name, folder.getFile().getChildFile (name.substring (1)),
+                                                              DownloadFileWindow::getLimits()));
+    }
+
+    // Until each has ended or run past its latest bound.
+    ASSERT_TRUE (pollUntil ([&]
+    {
+        for (size_t i = 0; i < running.size(); ++i)
+            if (! running[i]->ended.load() && running[i]->secondsSoFar() <= cases[i].latestSeconds)
+                return false;
+
+        return true;
+    }, 310 * 1000));
+
+    for (size_t i = 0; i < running.size(); ++i)
+    {
+        auto& d = *running[i];
+        const auto& c = cases[i];
+        const auto byItself = d.ended.load();
+        d.stop();
+
+        EXPECT_TRUE (byItself) << c.name << ": still running after " << d.seconds() << " s";
+        EXPECT_EQ (d.outcome, c.expected) << c.name << ": " << (int) d.outcome << " after " << d.seconds() << " s";
+        EXPECT_GE (d.seconds(), c.earliestSeconds) << c.name;
+        EXPECT_LE (d.seconds(), c.latestSeconds) << c.name;
+    }
+}
+
+TEST_F (ArchiveDownloadTest, TheWindowsOwnFreeSpaceMarginKeepsRoomForTheUnpacking)
+{
+    // 64 MiB stay free beside the archive. A margin moved to a few MiB would let the archive in
+    // with 32 MiB to spare; one of hundreds of MiB would refuse it with 128 MiB to spare.
+    const auto bytes = archiveBytes (100000);
+    server.setReply (archivePath, LocalHttpServer::Reply::data (bytes));
+
+    struct Case { const char* name; juce::int64 spareBytes; Outcome expected; };
+
+    const Case cases[] =
+    {
+        { "32 MiB to spare",  (juce::int64) 32 << 20,  Outcome::refused },
+        { "128 MiB to spare", (juce::int64) 128 << 20, Outcome::complete },
+    };
+
+    for (const auto& c : cases)
+    {
+        FreeSpace::setForTesting ((juce::int64) bytes.getSize() + c.spareBytes);
+        EXPECT_EQ (download (DownloadFileWindow::getLimits(), c.name), c.expected) << c.name;
     }
 }
